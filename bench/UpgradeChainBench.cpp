@@ -365,6 +365,27 @@ double bareSeconds (benchmark::State& state, const juce::File& file, const std::
     return seconds;
 }
 
+/** The least round of the program's side and of the same steps' statements run bare, each round's
+    time given to the framework: reported as `<side>_ms`, `bare_ms` and `<side>_to_bare_ratio`. */
+struct LeastBesideBare
+{
+    double side = 1e300, bare = 1e300;
+
+    void round (benchmark::State& state, double sideSeconds, double bareRound)
+    {
+        bare = std::min (bare, bareRound);
+        side = std::min (side, sideSeconds);
+        state.SetIterationTime (sideSeconds);
+    }
+
+    void report (benchmark::State& state, const std::string& name) const
+    {
+        state.counters[name + "_ms"] = side * 1000;
+        state.counters["bare_ms"] = bare * 1000;
+        state.counters[name + "_to_bare_ratio"] = side / bare;
+    }
+};
+
 /** A version-45 database with `bankEntries` bank entries, which its step indexes by the document
     they pay, every other entry paying one. */
 struct Version45 : VersionedDatabase
@@ -420,7 +441,8 @@ void BM_Step45To46AgainstItsSql (benchmark::State& state)
         state.SkipWithError ("the step ran no statement");
         return;
     }
-    double leastStep = 1e300, leastBare = 1e300, leastLargeCache = 1e300;
+    LeastBesideBare least;
+    double leastLargeCache = 1e300;
     for (auto _ : state)
     {
         // The same step on a connection with the import's page cache, as every connection once was.
@@ -442,17 +464,11 @@ void BM_Step45To46AgainstItsSql (benchmark::State& state)
             state.SkipWithError ("the step did not run cleanly");
 
         fresh();
-        leastBare = std::min (leastBare, bareSeconds (state, db.work, { &step.statements }, reachedVersion));
-
-        const double stepSeconds = std::chrono::duration<double> (t1 - t0).count();
-        leastStep = std::min (leastStep, stepSeconds);
-        state.SetIterationTime (stepSeconds);
+        least.round (state, std::chrono::duration<double> (t1 - t0).count(), bareSeconds (state, db.work, { &step.statements }, reachedVersion));
     }
-    state.counters["step_ms"] = leastStep * 1000;
-    state.counters["bare_ms"] = leastBare * 1000;
-    state.counters["step_to_bare_ratio"] = leastStep / leastBare;
+    least.report (state, "step");
     state.counters["import_cache_step_ms"] = leastLargeCache * 1000;
-    state.counters["import_cache_step_to_bare_ratio"] = leastLargeCache / leastBare;
+    state.counters["import_cache_step_to_bare_ratio"] = leastLargeCache / least.bare;
     state.counters["statements"] = step.statements.size();
 }
 
@@ -533,7 +549,7 @@ void BM_ShortChainAgainstItsSql (benchmark::State& state)
     std::vector<const juce::StringArray*> steps;
     for (int v = from; v < vindoro::UpgradeChain::kSchemaVersion; ++v)
         steps.push_back (&versions.statements[v]);
-    double leastChain = 1e300, leastBare = 1e300;
+    LeastBesideBare least;
     for (auto _ : state)
     {
         fresh();
@@ -546,15 +562,9 @@ void BM_ShortChainAgainstItsSql (benchmark::State& state)
             state.SkipWithError ("the chain did not run cleanly");
 
         fresh();
-        leastBare = std::min (leastBare, bareSeconds (state, db.work, steps, reachedVersion));
-
-        const double chainSeconds = std::chrono::duration<double> (t1 - t0).count();
-        leastChain = std::min (leastChain, chainSeconds);
-        state.SetIterationTime (chainSeconds);
+        least.round (state, std::chrono::duration<double> (t1 - t0).count(), bareSeconds (state, db.work, steps, reachedVersion));
     }
-    state.counters["chain_ms"] = leastChain * 1000;
-    state.counters["bare_ms"] = leastBare * 1000;
-    state.counters["chain_to_bare_ratio"] = leastChain / leastBare;
+    least.report (state, "chain");
     state.counters["steps"] = vindoro::UpgradeChain::kSchemaVersion - from;
 }
 } // namespace

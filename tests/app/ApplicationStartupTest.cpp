@@ -346,6 +346,37 @@ bool waitFor (const std::function<bool()>& done, int everyMs, const std::functio
     }
     return done();
 }
+
+/** The program started as a person starts it, on an X server of its own, with a home folder of
+    its own whose settings folder (`common`) is there and empty. */
+class ProgramStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        screen = programScreen();
+        if (! screen.program.existsAsFile())
+            GTEST_SKIP() << "the program is not built";
+        ASSERT_TRUE (screen.session != nullptr) << "cannot start and reach a private X server";
+        ASSERT_TRUE (common.createDirectory());
+    }
+
+    ProgramScreen screen;
+    vtest::TempFolder temp;
+    const File home = temp.file ("home"), config = home.getChildFile (".config"), common = config.getChildFile ("Vindoro");
+};
+
+/** The same, only where the test can give a file to another user. */
+class ProgramStartAsRoot : public ProgramStart
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to give a file to another user";
+        ProgramStart::SetUp();
+    }
+};
 } // namespace
 
 TEST (ApplicationStartupTest, PicturesInBoardOrder)
@@ -361,19 +392,9 @@ TEST (ApplicationStartupTest, PicturesInBoardOrder)
     EXPECT_TRUE (ImageFileFormat::loadFrom (vtest::resourcesFolder().getChildFile ("les3.png")).isValid());
 }
 
-TEST (ApplicationStartupTest, ProgramStartsOnAFreshDatabaseShowsIntroThenBoardAndShutsDown)
+TEST_F (ProgramStart, OnAFreshDatabaseItShowsIntroThenBoardAndShutsDown)
 {
-    const auto screen = programScreen();
-    if (! screen.program.existsAsFile())
-        GTEST_SKIP() << "the program is not built";
-    ASSERT_TRUE (screen.session != nullptr) << "cannot start and reach a private X server";
     auto& x = *screen.session;
-
-    vtest::TempFolder temp;
-    const auto home = temp.file ("home"), config = home.getChildFile (".config");
-    home.createDirectory();
-    const auto common = config.getChildFile ("Vindoro");
-    ASSERT_TRUE (common.createDirectory());
     {
         // A user who asked for a log file; everything else is a first start.
         PropertiesFile::Options options;
@@ -474,20 +495,9 @@ TEST (ApplicationStartupTest, ProgramStartsOnAFreshDatabaseShowsIntroThenBoardAn
 // into it meanwhile: the program, started as a person starts it, refuses the folder before
 // anything of the start repairs or reads it. Its box names the folder and what to do; the folder
 // keeps its mode, nothing is written into it and nothing of it is used.
-TEST (ApplicationStartupTest, ASettingsFolderOpenToOthersIsRefusedBeforeAnythingRepairsOrReadsIt)
+TEST_F (ProgramStartAsRoot, ASettingsFolderOpenToOthersIsRefusedBeforeAnythingRepairsOrReadsIt)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to give a file to another user";
-    const auto screen = programScreen();
-    if (! screen.program.existsAsFile())
-        GTEST_SKIP() << "the program is not built";
-    ASSERT_TRUE (screen.session != nullptr) << "cannot start and reach a private X server";
     auto& x = *screen.session;
-
-    vtest::TempFolder temp;
-    const auto home = temp.file ("home"), config = home.getChildFile (".config");
-    const auto common = config.getChildFile ("Vindoro");
-    ASSERT_TRUE (common.createDirectory());
     const auto settingsFile = common.getChildFile ("Vindoro.settings");
     const String settingsText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"logger_mode\" val=\"2\"/>\n</PROPERTIES>\n";
     ASSERT_TRUE (settingsFile.replaceWithText (settingsText));

@@ -126,22 +126,6 @@ protected:
     }
     void TearDown() override { juce::LocalisedStrings::setCurrentMappings (nullptr); }
 
-    /** Invoice `racunId` of premise P1, number `number`, waiting (41) after a first message the
-        service refused. */
-    void waitingInvoice (int racunId, int number, const juce::String& label)
-    {
-        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
-                                              + ",0,2017," + juce::String (number) + ",1,20,'2017-03-01 10:15:00')"));
-        auto d = vtest::InvoiceFixture::data();
-        d.racunId = racunId;
-        Invoice first (d, &fiscal.query);
-        const auto before = service.exchanges().size();
-        service.inject (Fault::noUniqueInvoiceId);
-        EXPECT_THROW (first.sendMessage(), std::exception);
-        ASSERT_EQ (service.exchanges().size(), before + 1) << "the first message of " << label << " did not reach the service";
-        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='" + label + "' WHERE id=" + juce::String (racunId)));
-    }
-
     juce::String value (const juce::String& sql) { return fiscal.value (sql); }
     juce::String newestEor (int id)
     {
@@ -194,7 +178,7 @@ TEST_F (FiscalResendClaim, AClaimLastsAsLongAsItsClaimantsOwnLimitWhateverTheWat
         ASSERT_GT (c.answerMs, (c.watcherMs > 0 ? c.watcherMs : Furs::kDefaultTimeoutMs) + vindoro::fiscal::kClaimMarginMs);
         ASSERT_LT (c.answerMs, c.claimantMs);
         const auto label = "L-" + juce::String (racunId);
-        waitingInvoice (racunId, 300 + racunId, label);
+        waitingAfterARefusal (racunId, 300 + racunId, label);
         if (HasFatalFailure())
             return;
         const auto before = service.exchanges().size();
@@ -232,7 +216,7 @@ TEST_F (FiscalResendClaim, AClaimLastsAsLongAsItsClaimantsOwnLimitWhateverTheWat
 // is the invoice's answer: it stores that first EOR and asks the service nothing.
 TEST_F (FiscalResendClaim, AReplyKeptByAClaimantKilledBeforeStoringItIsTakenWhenItsClaimIsFoundAbandoned)
 {
-    waitingInvoice (40, 340, "K-40");
+    waitingAfterARefusal (40, 340, "K-40");
     const auto before = service.exchanges().size();
     // The claimant's answer waits until the other workstation waits for it.
     service.inject (Fault::hold);

@@ -207,6 +207,22 @@ protected:
         return posted && WIFSIGNALED (childStatus);
     }
 
+    /** Invoice `racunId` of premise P1, number `number`, waiting (41) as `label` after a first
+        message the service refused. */
+    void waitingAfterARefusal (int racunId, int number, const juce::String& label)
+    {
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
+                                              + ",0,2017," + juce::String (number) + ",1,20,'2017-03-01 10:15:00')"));
+        auto d = InvoiceFixture::data();
+        d.racunId = racunId;
+        Invoice first (d, &fiscal.query);
+        const auto before = service.exchanges().size();
+        service.inject (FiscalStandIn::Fault::noUniqueInvoiceId);
+        EXPECT_THROW (first.sendMessage(), std::exception);
+        ASSERT_EQ (service.exchanges().size(), before + 1) << "the first message of " << label << " did not reach the service";
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='" + label + "' WHERE id=" + juce::String (racunId)));
+    }
+
     InvoiceFixture fiscal;
     FiscalStandIn service;
 };

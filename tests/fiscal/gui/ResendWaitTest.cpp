@@ -196,20 +196,6 @@ protected:
         juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
     }
     void TearDown() override { juce::LocalisedStrings::setCurrentMappings (nullptr); }
-
-    /** Invoice `racunId` of premise P1, number `number`, waiting (41) as `label` after a first
-        message the service refused. */
-    void waitingAfterARefusal (int racunId, int number, const juce::String& label)
-    {
-        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
-                                              + ",0,2017," + juce::String (number) + ",1,20,'2017-03-01 10:15:00')"));
-        auto d = vtest::InvoiceFixture::data();
-        d.racunId = racunId;
-        Invoice first (d, &fiscal.query);
-        service.inject (vtest::FiscalStandIn::Fault::noUniqueInvoiceId);
-        EXPECT_THROW (first.sendMessage(), std::exception);
-        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=41, oznaka='" + label + "' WHERE id=" + juce::String (racunId)));
-    }
 };
 } // namespace
 
