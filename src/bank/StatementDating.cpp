@@ -1,0 +1,53 @@
+#include "bank/StatementDating.h"
+#include "bank/BookedEntries.h"
+
+using juce::String;
+
+namespace
+{
+/** The day after `day` ("%Y-%m-%d"). */
+String nextDay (const String& day)
+{
+    const juce::Time noon (day.substring (0, 4).getIntValue(), day.substring (5, 7).getIntValue() - 1, day.substring (8, 10).getIntValue(), 12, 0);
+    return (noon + juce::RelativeTime::days (1)).formatted ("%Y-%m-%d");
+}
+
+/** The first day of the statement's period, which it is stored and shown under, so that a month
+    is listed under its first day, not under the day before's closing it opens with: its period's
+    (FrToDt); else the day its balances open it on, the opening balance's day or the day after the
+    day before's closing (PRCD) while that is not after its closing balance's day and its first
+    booking day (a bank may date that balance on the statement's own day: the balance's day then);
+    else `read`, the day it was read under. */
+String firstDayOf (const Banka::Statement& statement, bool opensWithPrevious, const String& read)
+{
+    const auto period = booked::spanOf ({}, statement.periodFrom, statement.periodTo);
+    if (period.from.isNotEmpty())
+        return period.from;
+    if (! statement.opening || statement.openingDay.isEmpty())
+        return read;
+    if (! opensWithPrevious)
+        return statement.openingDay;
+    const auto next = nextDay (statement.openingDay);
+    const auto notAfter = [&next] (const String& day) { return day.isEmpty() || next <= day; };
+    return notAfter (statement.closingDay) && notAfter (statement.firstBooked) ? next : statement.openingDay;
+}
+} // namespace
+
+namespace vindoro::statement
+{
+void dateStatement (Banka::Statement& statement, bool opensWithPrevious)
+{
+    const auto read = statement.datum.substring (0, 10);
+    const auto first = firstDayOf (statement, opensWithPrevious, read);
+    const auto after = opensWithPrevious && statement.periodFrom.isEmpty() && statement.openingDay.isNotEmpty() ? nextDay (statement.openingDay) : String();
+    statement.earlierDay = read.isNotEmpty() && read != first ? read : after != first ? after : String();
+    if (read.isNotEmpty() && first.isNotEmpty() && first != read)
+        statement.datum = first + " 00:00:00";
+    for (auto& item : statement.items)
+    {
+        if (item.valueDay.isEmpty() && item.bookingDay.isEmpty() && item.day == read && first.isNotEmpty())
+            item.day = first;
+        item.statementDay = statement.datum.substring (0, 10);
+    }
+}
+} // namespace vindoro::statement
