@@ -143,7 +143,15 @@ bool SchemaStep::rebuildMovingAside (const juce::String& table, const juce::Stri
 
     if (afterCopy)
         afterCopy();
+    // The pages of the table moved aside hold the rows just copied into its rebuild, nothing a
+    // user deleted. The library's secure deletion (on in Debian's build) would write each of
+    // them again as zeros, as much again as the copy wrote; "fast" still clears what is freed
+    // inside a page that is written anyway. The connection's own setting is put back after.
+    const juce::String secureDelete = query->sqlQueryString ("PRAGMA secure_delete");
+    execTolerated ("PRAGMA secure_delete=FAST");
     exec ("DROP TABLE " + moved);
+    if (secureDelete.isNotEmpty())
+        execTolerated ("PRAGMA secure_delete=" + secureDelete);
     execTolerated ("PRAGMA foreign_key_check");
     execTolerated ("PRAGMA foreign_keys=ON");
     execTolerated ("PRAGMA legacy_alter_table=OFF");

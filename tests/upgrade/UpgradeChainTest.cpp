@@ -3,6 +3,7 @@
 // forms, and a version-7 database brought to 48 with the shipped schema.
 #include "support/UpgradeTestSupport.h"
 
+#include "db/SQLtoXml.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/SchemaSteps.h"
 #include "db/SqlitetoXml.h"
@@ -268,6 +269,46 @@ TEST (SchemaStepRebuild, MovingAsideWhoseCopyFailsLeavesTheTableAsItWas)
     EXPECT_EQ (db.rows ("SELECT id,IFNULL(ime,'-') FROM matka"), juce::StringArray ({ "1|a", "2|-" }));
     EXPECT_EQ (db.value ("SELECT count(*) FROM sqlite_master WHERE name='matkatmp'"), "0");
     EXPECT_TRUE (db.rows ("PRAGMA foreign_key_check").isEmpty());
+}
+
+namespace
+{
+/** The bytes this process has handed to write() so far (the kernel's count, whatever the cache
+    then does with them). */
+long long bytesWrittenByProcess()
+{
+    const auto io = juce::File ("/proc/self/io").loadFileAsString();
+    const auto line = io.fromFirstOccurrenceOf ("wchar:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    return line.trim().getLargeIntValue();
+}
+} // namespace
+
+TEST (SchemaStepRebuild, ATableRebuiltIsWrittenOnceAndTheConnectionKeepsItsDeletionSetting)
+{
+    // Some four megabytes of rows: the rebuild's copy writes them once; the table moved aside and
+    // dropped is rows nobody deleted, and writing its pages again as zeros (the library's secure
+    // deletion, on in Debian's build) would double what the rebuild writes, and its journal.
+    vtest::UpgradeDb db ({}, kTwoTables);
+    ASSERT_TRUE (db.exec ("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i+1 FROM n WHERE i<20000) "
+                          "INSERT INTO matka(id,ime) SELECT i,printf('%0200d',i) FROM n"));
+    const auto tableBytes = db.value ("SELECT SUM(pgsize) FROM dbstat WHERE name='matka'").getLargeIntValue();
+    ASSERT_GT (tableBytes, 4000000);
+    const auto setting = db.value ("PRAGMA secure_delete");
+
+    UpgradeRun run;
+    const auto before = bytesWrittenByProcess();
+    {
+        vindoro::SchemaStep step (run, "test", 42, 43);
+        ASSERT_TRUE (step.rebuildMovingAside ("matka",
+                                              "CREATE TABLE `matka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `ime` text, `nov` integer DEFAULT '7')",
+                                              "INSERT INTO matka(id,ime) SELECT t.id,t.ime FROM matkatmp AS t"));
+        EXPECT_EQ (step.db().sqlQueryString ("PRAGMA secure_delete"), setting);
+    }
+    const auto written = bytesWrittenByProcess() - before;
+
+    EXPECT_EQ (db.version(), 43);
+    EXPECT_EQ (db.value ("SELECT count(*) FROM matka WHERE nov=7"), "20000");
+    EXPECT_LT (written, tableBytes * 3 / 2) << "the rebuild wrote " << written << " bytes for a table of " << tableBytes;
 }
 
 TEST (SchemaStepRebuild, NewTableThenSwapAndTextFromTheDatabase)
