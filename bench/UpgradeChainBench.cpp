@@ -2,14 +2,17 @@
 // and journal entries each with its wine and goods movements and a one-line invoice; every other
 // entry is the posting of an invoice carrying a payment reference, the rest transfers with a cash
 // sale), at 3,000 and 30,000 entries, beside a plain VACUUM INTO copy of the same file: the
-// counter "chain_per_vacuum" is the ratio of their times. It is not within ten copies, and cannot
-// be while the chain does what it does. Where its time goes (callgrind on the optimised build):
-// its twelve table rebuilds each rename a table, which SQLite carries out by reading every CREATE
-// text of the schema again, some 4 ms whatever the rows (about 40 % of the chain at 3,000
-// entries); beside them the chain writes the tables over about ten times where a copy writes them
-// once (the rebuilds' copies, some forty indexes the reports need, whole columns set anew).
-// Measured 11-13 copies at 3,000 entries and 12-15 at 30,000 in three passes of the whole set on a
-// shared machine, 8-17 in runs of this file alone (the copy's time the one that varies most).
+// counter "chain_per_vacuum" is the ratio of their times. Where its time goes (callgrind on the
+// optimised build): its twelve table rebuilds each rename a table, which SQLite carries out by
+// reading every CREATE text of the schema again, some 4 ms whatever the rows (about 40 % of the
+// chain at 3,000 entries); beside them the chain writes the tables over several times where a copy
+// writes them once (the rebuilds' copies, some forty indexes the reports need, whole columns set
+// anew). Debian's library deletes securely: each rebuild's drop of the table it moved aside wrote
+// all its pages again as zeros, as much as the copy itself, until the drop was made "fast" (a
+// rebuild of a 4.3 MB table wrote 13.2 MB, now 4.4 MB). With that and the documents read once
+// where a step read them twice or more, the chain at 30,000 entries went from 13.0-13.4 copies to
+// 11.6-12.3 in six runs of this file alone, the old and the new binary taken in turn (674-698 ms to
+// 614-653 ms; by processor time 15.1-15.5 to 13.8-14.1), the copy's time the one that varies most.
 // The foreign-key check after each rebuild is not where it goes: the step runs it to its first
 // row (the first dangling reference) and reads none, and every database upgraded past version 26
 // holds that step's placeholder typing (journal entry 0), so the check ends once it reaches

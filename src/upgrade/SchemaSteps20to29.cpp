@@ -54,8 +54,8 @@ void SchemaSteps::update_from_23_to_24 (UpgradeRun& run)
 void SchemaSteps::update_from_24_to_25 (UpgradeRun& run)
 {
     SchemaStep step (run, "update_from_24_to_25", 24, 25);
-    step.exec ("UPDATE racun SET narocilnica=dobavnica WHERE tip>9");
-    step.exec ("UPDATE racun SET dobavnica=NULL WHERE tip>9");
+    // One pass over the documents: the right-hand side reads each row as it was.
+    step.exec ("UPDATE racun SET narocilnica=dobavnica,dobavnica=NULL WHERE tip>9");
     step.finish();
 }
 

@@ -222,13 +222,23 @@ void SchemaSteps::update_from_36_to_37 (UpgradeRun& run)
         { 14, "datumopravila" }, { 22, "datumopravila" }, { 15, "datum" }, { 17, "datum" },
         { 33, "datum" },         { 21, "datumprejeto" },  { 32, "datumprejeto" },
     };
-    // An index for the look-up of each entry's document, which would otherwise read every document
-    // once per entry of a document (the time grows with their product); dropped before the step ends.
-    step.execTolerated ("CREATE INDEX upgrade_racun_lookup ON racun(glavna)");
+    // Each entry's document is looked up by this index, which would otherwise read every document
+    // once per entry of a document (the time grows with their product). It is the index the
+    // reports need, which step 41 to 42 makes where this step did not run: it stays.
+    step.execTolerated ("CREATE INDEX IF NOT EXISTS `racun_glavna` ON `racun` (`glavna`)");
+    // Only the kinds the journal holds are updated (all of them when that could not be read):
+    // each update reads every entry for its kind.
+    juce::StringArray kinds;
     for (auto& d : invoiceDates)
-        step.exec ("UPDATE glavna SET datum=(SELECT r." + juce::String (d.second) + " FROM racun AS r WHERE r.glavna=glavna.id) WHERE opravilo="
-                   + juce::String (d.first));
-    step.execTolerated ("DROP INDEX IF EXISTS upgrade_racun_lookup");
+        kinds.add (juce::String (d.first));
+    q.ok = false;
+    const auto held = q.sqlQueryString ("SELECT ','||GROUP_CONCAT(DISTINCT opravilo)||',' FROM glavna WHERE opravilo IN ("
+                                        + kinds.joinIntoString (",") + ")");
+    const bool heldRead = q.ok;
+    for (auto& d : invoiceDates)
+        if (! heldRead || held.contains ("," + juce::String (d.first) + ","))
+            step.exec ("UPDATE glavna SET datum=(SELECT r." + juce::String (d.second) + " FROM racun AS r WHERE r.glavna=glavna.id) WHERE opravilo="
+                       + juce::String (d.first));
     step.finish();
 }
 } // namespace vindoro
