@@ -1,15 +1,17 @@
 #include "bank/StatementDating.h"
 #include "bank/BookedEntries.h"
+#include "core/DateTime.h"
 
 using juce::String;
 
 namespace
 {
-/** The day after `day` ("%Y-%m-%d"). */
+/** The day after `day` ("%Y-%m-%d"), as the program counts a calendar day. */
 String nextDay (const String& day)
 {
-    const juce::Time noon (day.substring (0, 4).getIntValue(), day.substring (5, 7).getIntValue() - 1, day.substring (8, 10).getIntValue(), 12, 0);
-    return (noon + juce::RelativeTime::days (1)).formatted ("%Y-%m-%d");
+    DateTime date;
+    date = day.substring (0, 10);
+    return date.toSqlNextDayStart().substring (0, 10);
 }
 
 /** The first day of the statement's period, which it is stored and shown under, so that a month
