@@ -3,7 +3,8 @@
 // data layer; only SqlitetoXml, RowCursor and DbTransaction touch it. Hold the lock for every call
 // on the handle and on its statements: it is opened without the library's own lock; while a transaction is open a close request waits until the outermost scope ends. A statement
 // that finds another program's write lock waits for it a few seconds before it fails. A booking of
-// many rows asks for a larger page cache while it runs (LargePageCache), and touches nothing else.
+// many rows (and a schema upgrade) asks for a larger page cache while it runs (LargePageCache), and
+// touches nothing else.
 #include <juce_core/juce_core.h>
 
 #include <mutex>
@@ -36,15 +37,14 @@ public:
     static constexpr size_t kKeptStatements = 64;
     /** The page cache of the connection while a LargePageCache lives: the library's default
         (2 MB) holds little of the larger indexes, so a transaction that writes many rows would
-        spill and read its pages again and again; the pages are taken only as they are used. Every
-        other use keeps the library's default: a larger cache also gives SQLite's sorter as much
-        memory, and an index the schema upgrade makes is then sorted in one large list, slower than
-        in the small runs it merges. */
+        spill and read its pages again and again; the pages are taken only as they are used. A
+        booking of many rows and a journalled schema upgrade take it; every other use keeps the
+        library's default. */
     static constexpr const char* kPageCache = "PRAGMA cache_size=-65536";
 
     /** While one lives, the open connection and every one opened meanwhile have the page cache of
         kPageCache; once the last ends, the connection has the library's own again. For a booking
-        of many rows (a bank statement's import); made and ended on one thread. */
+        of many rows (a bank statement's import) and an upgrade run; made and ended on one thread. */
     class LargePageCache
     {
     public:

@@ -9,6 +9,7 @@
 // cut off before it could switch back is set right at the next start: the database a user keeps
 // ends in the journal mode it had. A database whose user_version holds a value of its own keeps
 // its mode and its value, and the run flushes at every step as before.
+#include "db/DbConnection.h"
 #include "upgrade/UpgradeRun.h"
 
 #include <juce_core/juce_core.h>
@@ -40,6 +41,10 @@ public:
 
 private:
     UpgradeRun& run;
+    // The steps of a journalled run share one connection and write whole tables over: with the
+    // library's small page cache a rebuild or a column set anew spills its pages into the log and
+    // reads them back while it runs.
+    DbConnection::LargePageCache manyRows;
     sqlite3* keeper = nullptr;
     bool restoreOnEnd = false;
 

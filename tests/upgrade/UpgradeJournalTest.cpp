@@ -5,7 +5,10 @@
 #include "support/UpgradeTestSupport.h"
 
 #include "upgrade/SchemaSteps.h"
+#include "db/DbConnection.h"
+#include "db/SQLtoXml.h"
 #include "db/SqlitetoXml.h"
+#include "upgrade/SchemaStep.h"
 #include "upgrade/UpgradeChain.h"
 #include "upgrade/UpgradeJournal.h"
 
@@ -116,6 +119,32 @@ TEST (UpgradeJournal, TheChainsCommitAheadAndTheDatabaseEndsInTheModeItHad)
         if (juce::String (c.modeAfter) == "delete")
             EXPECT_FALSE (walFile (db).exists());
     }
+}
+
+// The steps of a journalled run write whole tables over on one shared connection, with a page
+// cache that holds them; the program's next connection has the library's own again.
+TEST (UpgradeJournal, TheRunsStepsHaveALargePageCacheAndTheProgramItsOwnAfter)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql", "v7-data.sql" });
+    bringTo35 (db);
+    const auto ownCache = [] {
+        SQLtoXml q;
+        return q.sqlQueryString ("PRAGMA cache_size");
+    };
+    const auto libraryCache = ownCache();
+    SqlitetoXml::disconnect();
+    UpgradeRun run;
+    {
+        const UpgradeJournal journal (run);
+        ASSERT_TRUE (run.isWriteAhead());
+        vindoro::SchemaStep step (run, "test", 35, 36);
+        EXPECT_EQ (step.db().sqlQueryString ("PRAGMA cache_size"), juce::String (DbConnection::kPageCache).fromLastOccurrenceOf ("=", false, false));
+        step.leaveEarly();
+    }
+    EXPECT_FALSE (SqlitetoXml::isConnected());
+    EXPECT_EQ (ownCache(), libraryCache);
+    SqlitetoXml::disconnect();
+    EXPECT_EQ (db.version(), 35);
 }
 
 TEST (UpgradeJournal, AStepThatFailsInWriteAheadModeStillLeavesThePreviousVersion)
