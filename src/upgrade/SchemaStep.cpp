@@ -116,6 +116,42 @@ juce::String SchemaStep::storedCreateText (const juce::String& table)
     return query->sqlQueryString ("SELECT sql FROM sqlite_master WHERE tbl_name='" + table + "'");
 }
 
+bool SchemaStep::moveAside (const juce::String& table, const juce::String& moved)
+{
+    // A rename makes the library parse every CREATE text of the schema three times (some 3 ms,
+    // whatever the rows); a table of fewer rows than kCopiedAsideBelowRows is copied in less into
+    // a temporary twin, declared as the table is (its rowid key, column types and collations), so
+    // the step's copy reads it and looks it up as it would the table itself.
+    auto& q = *query;
+    q.ok = false;
+    const int rows = q.sqlQueryString ("SELECT COUNT(*) FROM (SELECT 1 FROM main.`" + table + "` LIMIT "
+                                       + juce::String (kCopiedAsideBelowRows) + ")").getIntValue();
+    bool read = q.ok;
+    q.ok = false;
+    const juce::String create = q.sqlQueryString ("SELECT sql FROM main.sqlite_master WHERE type='table' AND name='" + table + "'");
+    read = read && q.ok;
+    const int columns = create.indexOfChar ('(');
+    if (! read || rows >= kCopiedAsideBelowRows || columns < 0 || ! create.startsWithIgnoreCase ("CREATE TABLE"))
+        return exec ("ALTER TABLE " + table + " RENAME TO " + moved);
+    return exec ("CREATE TEMP TABLE `" + moved + "` " + create.substring (columns))
+        && exec ("INSERT INTO temp.`" + moved + "` SELECT * FROM main.`" + table + "`")
+        && dropWrittenRows ("main.`" + table + "`");
+}
+
+bool SchemaStep::dropWrittenRows (const juce::String& table)
+{
+    // The pages of a table moved aside hold rows that are copied into its rebuild, nothing a user
+    // deleted. The library's secure deletion (on in Debian's build) would write each of them again
+    // as zeros, as much again as the copy wrote; "fast" still clears what is freed inside a page
+    // that is written anyway. The connection's own setting is put back after.
+    const juce::String secureDelete = query->sqlQueryString ("PRAGMA secure_delete");
+    execTolerated ("PRAGMA secure_delete=FAST");
+    const bool dropped = exec ("DROP TABLE " + table);
+    if (secureDelete.isNotEmpty())
+        execTolerated ("PRAGMA secure_delete=" + secureDelete);
+    return dropped;
+}
+
 bool SchemaStep::rebuildMovingAside (const juce::String& table, const juce::String& createSql,
                                      const juce::String& copySql, const std::function<void()>& afterCopy)
 {
@@ -127,9 +163,8 @@ bool SchemaStep::rebuildMovingAside (const juce::String& table, const juce::Stri
     // Since SQLite 3.26 a rename also rewrites the references that other tables hold to the
     // renamed table; the legacy behaviour keeps them naming the table, so they follow the rebuild.
     exec ("PRAGMA legacy_alter_table=ON");
-    exec ("ALTER TABLE " + table + " RENAME TO " + moved);
-    exec (createSql);
-    const bool copied = exec (copySql);
+    const bool movedAside = moveAside (table, moved);
+    const bool copied = movedAside && exec (createSql) && exec (copySql);
 
     if (! copied)
     {
@@ -143,15 +178,7 @@ bool SchemaStep::rebuildMovingAside (const juce::String& table, const juce::Stri
 
     if (afterCopy)
         afterCopy();
-    // The pages of the table moved aside hold the rows just copied into its rebuild, nothing a
-    // user deleted. The library's secure deletion (on in Debian's build) would write each of
-    // them again as zeros, as much again as the copy wrote; "fast" still clears what is freed
-    // inside a page that is written anyway. The connection's own setting is put back after.
-    const juce::String secureDelete = query->sqlQueryString ("PRAGMA secure_delete");
-    execTolerated ("PRAGMA secure_delete=FAST");
-    exec ("DROP TABLE " + moved);
-    if (secureDelete.isNotEmpty())
-        execTolerated ("PRAGMA secure_delete=" + secureDelete);
+    dropWrittenRows (moved);
     execTolerated ("PRAGMA foreign_key_check");
     execTolerated ("PRAGMA foreign_keys=ON");
     execTolerated ("PRAGMA legacy_alter_table=OFF");

@@ -56,6 +56,9 @@ public:
     bool rebuildMovingAside (const juce::String& table, const juce::String& createSql,
                              const juce::String& copySql, const std::function<void()>& afterCopy = {});
 
+    /** A table of fewer rows is moved aside by a copy, a larger one by a rename (rebuildMovingAside). */
+    static constexpr int kCopiedAsideBelowRows = 5000;
+
     /** The stored CREATE text of a table (empty when there is none). */
     juce::String storedCreateText (const juce::String& table);
 
@@ -87,6 +90,10 @@ private:
     bool done = false;
 
     bool runChecked (const juce::String& sql, bool counted);
+    /** `table` out of its name as `moved`, with all its rows (rebuildMovingAside). */
+    bool moveAside (const juce::String& table, const juce::String& moved);
+    /** Drops a table whose rows were copied elsewhere. */
+    bool dropWrittenRows (const juce::String& table);
     void endTransaction (bool keep);
 };
 } // namespace vindoro

@@ -233,42 +233,78 @@ const char* const kTwoTables =
     "INSERT INTO hci(id,matka) VALUES (1,1),(2,2);";
 }
 
-TEST (SchemaStepRebuild, MovingAsideKeepsOtherTablesReferences)
+namespace
 {
-    vtest::UpgradeDb db ({}, kTwoTables);
-    const auto child = db.value ("SELECT sql FROM sqlite_master WHERE name='hci'");
-    UpgradeRun run;
+/** The parent table of kTwoTables with `rows` rows (values of several storage classes first; ids
+    with gaps, the largest 2 * (rows - 1)), an index and a trigger of its own. */
+juce::String parentOf (int rows)
+{
+    return juce::String (kTwoTables)
+           + "DELETE FROM matka; INSERT INTO matka(id,ime) VALUES (1,'a'),(2,NULL),(4,x'00ff'),(6,2.5),(8,7);"
+             "WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i+1 FROM n WHERE i<" + juce::String (rows) + ") "
+             "INSERT INTO matka(id,ime) SELECT 2*i,'r'||i FROM n WHERE i<" + juce::String (rows) + ";"
+             "CREATE INDEX matka_ime ON matka(ime);"
+             "CREATE TRIGGER matka_log AFTER UPDATE ON matka BEGIN UPDATE hci SET matka=NEW.id WHERE matka=OLD.id; END;";
+}
+
+// A table of few rows is moved aside by a copy, a larger one by a rename: either way the rebuild
+// sees every row as it was stored (each value's own class, the id as the row's key), other tables
+// keep naming the table, and nothing of the moved table stays.
+const int kMovedAsideRows[] = { 5, vindoro::SchemaStep::kCopiedAsideBelowRows };
+}
+
+TEST (SchemaStepRebuild, MovingAsideKeepsEveryRowAndOtherTablesReferences)
+{
+    for (const int rows : kMovedAsideRows)
     {
-        vindoro::SchemaStep step (run, "test", 42, 43);
-        EXPECT_TRUE (step.rebuildMovingAside ("matka",
-                                              "CREATE TABLE `matka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `ime` text, `nov` integer DEFAULT '7')",
-                                              "INSERT INTO matka(id,ime) SELECT t.id,t.ime FROM matkatmp AS t"));
+        SCOPED_TRACE (rows);
+        vtest::UpgradeDb db ({}, parentOf (rows));
+        const auto child = db.value ("SELECT sql FROM sqlite_master WHERE name='hci'");
+        const auto stored = db.rows ("SELECT id,quote(ime) FROM matka ORDER BY id");
+        const auto classes = db.rows ("SELECT id,typeof(ime) FROM matka ORDER BY id");
+        UpgradeRun run;
+        {
+            vindoro::SchemaStep step (run, "test", 42, 43);
+            // The copy finds each moved row by its id as the table's own key.
+            EXPECT_TRUE (step.rebuildMovingAside ("matka",
+                                                  "CREATE TABLE `matka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `ime` text, `nov` text)",
+                                                  "INSERT INTO matka(id,ime,nov) SELECT t.id,t.ime,(SELECT typeof(o.ime) FROM matkatmp AS o "
+                                                  "WHERE o.rowid=t.id) FROM matkatmp AS t"));
+            EXPECT_EQ (step.db().sqlQueryString ("SELECT count(*) FROM sqlite_temp_master WHERE name='matkatmp'"), "0");
+        }
+        EXPECT_EQ (db.version(), 43);
+        EXPECT_EQ (db.value ("SELECT sql FROM sqlite_master WHERE name='hci'"), child);
+        EXPECT_TRUE (db.rows ("PRAGMA foreign_key_check").isEmpty());
+        EXPECT_EQ (db.rows ("SELECT id,quote(ime) FROM matka ORDER BY id"), stored);
+        EXPECT_EQ (db.rows ("SELECT id,nov FROM matka ORDER BY id"), classes);
+        EXPECT_EQ (db.value ("SELECT count(*) FROM matka"), juce::String (rows));
+        EXPECT_EQ (db.value ("SELECT seq FROM sqlite_sequence WHERE name='matka'"), juce::String (2 * (rows - 1)));
+        EXPECT_EQ (db.rows ("SELECT name FROM sqlite_master WHERE tbl_name LIKE 'matka%' OR name LIKE 'matka%'"), juce::StringArray ({ "matka" }));
+        EXPECT_FALSE (run.isAborted());
     }
-    EXPECT_EQ (db.version(), 43);
-    EXPECT_EQ (db.value ("SELECT sql FROM sqlite_master WHERE name='hci'"), child);
-    EXPECT_TRUE (db.rows ("PRAGMA foreign_key_check").isEmpty());
-    EXPECT_EQ (db.rows ("SELECT id,ime,nov FROM matka"), juce::StringArray ({ "1|a|7", "2|<null>|7" }));
-    EXPECT_EQ (db.value ("SELECT count(*) FROM sqlite_master WHERE name='matkatmp'"), "0");
-    EXPECT_FALSE (run.isAborted());
 }
 
 TEST (SchemaStepRebuild, MovingAsideWhoseCopyFailsLeavesTheTableAsItWas)
 {
-    vtest::UpgradeDb db ({}, kTwoTables);
-    const auto parent = db.value ("SELECT sql FROM sqlite_master WHERE name='matka'");   // not even its quoting changes
-    UpgradeRun run;
+    for (const int rows : kMovedAsideRows)
     {
-        vindoro::SchemaStep step (run, "test", 42, 43);
-        EXPECT_FALSE (step.rebuildMovingAside ("matka", "CREATE TABLE `matka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `ime` text NOT NULL)",
-                                               "INSERT INTO matka(id,ime) SELECT t.id,t.ime FROM matkatmp AS t"));
-        EXPECT_FALSE (step.exec ("UPDATE matka SET ime='x'"));   // nothing more runs in a stopped run
+        SCOPED_TRACE (rows);
+        vtest::UpgradeDb db ({}, parentOf (rows));
+        const auto schema = db.rows ("SELECT type||' '||name||' '||sql FROM sqlite_master ORDER BY name");   // not even a quoting changes
+        const auto stored = db.rows ("SELECT id,quote(ime) FROM matka ORDER BY id");
+        UpgradeRun run;
+        {
+            vindoro::SchemaStep step (run, "test", 42, 43);
+            EXPECT_FALSE (step.rebuildMovingAside ("matka", "CREATE TABLE `matka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `ime` text NOT NULL)",
+                                                   "INSERT INTO matka(id,ime) SELECT t.id,t.ime FROM matkatmp AS t"));
+            EXPECT_FALSE (step.exec ("UPDATE matka SET ime='x'"));   // nothing more runs in a stopped run
+        }
+        EXPECT_TRUE (run.isAborted());
+        EXPECT_EQ (db.version(), 42);
+        EXPECT_EQ (db.rows ("SELECT type||' '||name||' '||sql FROM sqlite_master ORDER BY name"), schema);
+        EXPECT_EQ (db.rows ("SELECT id,quote(ime) FROM matka ORDER BY id"), stored);
+        EXPECT_TRUE (db.rows ("PRAGMA foreign_key_check").isEmpty());
     }
-    EXPECT_TRUE (run.isAborted());
-    EXPECT_EQ (db.version(), 42);
-    EXPECT_EQ (db.value ("SELECT sql FROM sqlite_master WHERE name='matka'"), parent);
-    EXPECT_EQ (db.rows ("SELECT id,IFNULL(ime,'-') FROM matka"), juce::StringArray ({ "1|a", "2|-" }));
-    EXPECT_EQ (db.value ("SELECT count(*) FROM sqlite_master WHERE name='matkatmp'"), "0");
-    EXPECT_TRUE (db.rows ("PRAGMA foreign_key_check").isEmpty());
 }
 
 namespace
