@@ -136,9 +136,12 @@ void SchemaSteps::update_from_26_to_27 (UpgradeRun& run)
                              "INSERT INTO prenos(id,glavna,hramba,smer,kolicina) SELECT p.id,p.glavna,(SELECT hramba.id FROM hramba "
                              "WHERE hramba.skladisce=p.skladisce AND hramba.artikel=p.artikel),p.smer,p.kolicina FROM prenostmp AS p");
 
-    step.exec ("UPDATE postavka SET skladisce=1 WHERE skladisce=0 AND tip IN (2,3)");
-    step.exec ("INSERT INTO hramba(skladisce,artikel,stevilo,active) SELECT DISTINCT p.skladisce,p.artikel,0,0 FROM postavka AS p "
-               "WHERE p.tip IN (2,3) AND NOT EXISTS (SELECT 1 FROM hramba AS h WHERE h.skladisce=p.skladisce AND h.artikel=p.artikel)");
+    // An item of goods without a warehouse (0) is taken from the first. The items' warehouse is
+    // read only here and by the rebuild below, which leaves it out: it is mapped where it is read
+    // instead of writing every such item over first.
+    const juce::String warehouse = "CASE WHEN p.skladisce=0 THEN 1 ELSE p.skladisce END";
+    step.exec ("INSERT INTO hramba(skladisce,artikel,stevilo,active) SELECT DISTINCT " + warehouse + ",p.artikel,0,0 FROM postavka AS p "
+               "WHERE p.tip IN (2,3) AND NOT EXISTS (SELECT 1 FROM hramba AS h WHERE h.skladisce=" + warehouse + " AND h.artikel=p.artikel)");
     step.rebuildMovingAside ("postavka",
                              "CREATE TABLE `postavka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `racun` integer NOT NULL, "
                              "`tip` integer DEFAULT '1', `artikel` integer NOT NULL, `link` integer, `ident` tinytext, `opis` text, "
@@ -148,8 +151,8 @@ void SchemaSteps::update_from_26_to_27 (UpgradeRun& run)
                              "CONSTRAINT `postavka_ibfk_2` FOREIGN KEY (`artikel`) REFERENCES `artikel` (`id`) ON UPDATE CASCADE, "
                              "CONSTRAINT `postavka_ibfk_3` FOREIGN KEY (`ddv`) REFERENCES `ddv` (`id`) ON UPDATE CASCADE)",
                              "INSERT INTO postavka(id,racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) SELECT p.id,p.racun,"
-                             "p.tip,p.artikel,CASE WHEN p.tip IN (2,3) THEN (SELECT hramba.id FROM hramba WHERE hramba.skladisce=p.skladisce "
-                             "AND hramba.artikel=p.artikel) ELSE p.skladisce END,p.ident,p.opis,p.kolicina,p.enota,p.cena,p.popust,p.ddv "
+                             "p.tip,p.artikel,CASE WHEN p.tip IN (2,3) THEN (SELECT hramba.id FROM hramba WHERE hramba.skladisce=" + warehouse
+                             + " AND hramba.artikel=p.artikel) ELSE p.skladisce END,p.ident,p.opis,p.kolicina,p.enota,p.cena,p.popust,p.ddv "
                              "FROM postavkatmp AS p");
     step.execTolerated ("DROP INDEX IF EXISTS upgrade_hramba_lookup");
     step.finish();
