@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 juce::String normaliseIban (juce::String text)
 {
@@ -90,19 +91,30 @@ constexpr juce::juce_wchar kWhiteSpace[] = { 0x09,   0x0a,   0x0b,   0x0c,   0x0
 
 bool isWhiteSpace (juce::juce_wchar c)
 {
+    // Most characters of a reference are printable ASCII, where the blank is the only white space.
+    if (c > 0x20 && c < 0x7f)
+        return false;
     return std::find (std::begin (kWhiteSpace), std::end (kWhiteSpace), c) != std::end (kWhiteSpace);
 }
 } // namespace
 
 juce::String normaliseReference (const juce::String& text)
 {
-    juce::String kept;
-    kept.preallocateBytes (text.getNumBytesAsUTF8());
-    for (auto c : text)
-        if (! isWhiteSpace (c))
-            // SQL's UPPER changes a-z only: other letters stay as they are on both sides.
-            kept << juce::String::charToString (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return kept;
+    // Gathered as bytes: every entry of a statement and every document an upgrade fills in come
+    // through here, and a text appended a character at a time made a string of each.
+    std::string kept;
+    kept.reserve (text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto start = p.getAddress();
+        const auto c = p.getAndAdvance();
+        // SQL's UPPER changes a-z only: other letters stay as they are on both sides.
+        if (c >= 'a' && c <= 'z')
+            kept += (char) (c - 'a' + 'A');
+        else if (! isWhiteSpace (c))
+            kept.append (start, (size_t) (p.getAddress() - start));
+    }
+    return juce::String::fromUTF8 (kept.data(), (int) kept.size());
 }
 
 juce::StringArray sqlNormalisingSteps (const juce::String& source, const juce::String& target)

@@ -38,5 +38,7 @@ TEST (PaymentReferencesTest, ReferenceWithoutAnyWhiteSpaceInCapitals)
         EXPECT_EQ (normaliseReference (juce::String::fromUTF8 (c.written)), "SI0012345");
     }
     EXPECT_EQ (normaliseReference ("rf18 5390-0754 7034"), "RF185390-07547034");
+    // SQL's UPPER, which the database's own form is written with, changes a-z alone.
+    EXPECT_EQ (normaliseReference (juce::String::fromUTF8 ("sklic ÄÃ©-1")), juce::String::fromUTF8 ("SKLICÄÃ©-1"));
     EXPECT_EQ (normaliseReference (juce::String::fromUTF8 (" \xc2\xa0\t")), "");
 }
