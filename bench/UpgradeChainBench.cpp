@@ -3,16 +3,25 @@
 // entry is the posting of an invoice carrying a payment reference, the rest transfers with a cash
 // sale), at 3,000 and 30,000 entries, beside a plain VACUUM INTO copy of the same file: the
 // counter "chain_per_vacuum" is the ratio of their times. Where its time goes (callgrind on the
-// optimised build): its twelve table rebuilds each rename a table, which SQLite carries out by
-// reading every CREATE text of the schema again, some 4 ms whatever the rows (about 40 % of the
-// chain at 3,000 entries); beside them the chain writes the tables over several times where a copy
+// optimised build): a table rebuild that renames the table makes SQLite read every CREATE text of
+// the schema again, some 3-4 ms whatever the rows (about 40 % of the chain at 3,000 entries while
+// all twelve renamed); a table of fewer than 5,000 rows is now moved aside by a copy into a
+// temporary twin instead, which leaves the four tables that grow with the journal renamed at
+// 30,000 entries and one of them at 3,000. Beside them the chain writes the tables over several times where a copy
 // writes them once (the rebuilds' copies, some forty indexes the reports need, whole columns set
-// anew). Debian's library deletes securely: each rebuild's drop of the table it moved aside wrote
-// all its pages again as zeros, as much as the copy itself, until the drop was made "fast" (a
-// rebuild of a 4.3 MB table wrote 13.2 MB, now 4.4 MB). With that and the documents read once
-// where a step read them twice or more, the chain at 30,000 entries went from 13.0-13.4 copies to
-// 11.6-12.3 in six runs of this file alone, the old and the new binary taken in turn (674-698 ms to
-// 614-653 ms; by processor time 15.1-15.5 to 13.8-14.1), the copy's time the one that varies most.
+// anew), almost all of it the library's own work on the processor. Debian's library deletes
+// securely: each rebuild's drop of the table it moved aside wrote all its pages again as zeros, as
+// much as the copy itself, until the drop was made "fast" (a rebuild of a 4.3 MB table wrote
+// 13.2 MB, now 4.4 MB). With that and the documents read once where a step read them twice or
+// more, the chain at 30,000 entries went from 13.0-13.4 copies to 11.6-12.3 in six runs of this
+// file alone, the old and the new binary taken in turn (674-698 ms to 614-653 ms; by processor
+// time 15.1-15.5 to 13.8-14.1), the copy's time the one that varies most. Then the journalled
+// run's connection took the large page cache of a booking (the library's 2 MB spilled a rebuilt
+// table into the log and read it back), the small tables their copies, a step's column set anew
+// only to be read once by the same step's rebuild was read mapped instead, and the references'
+// compared forms were gathered as bytes: in six runs of each, the old and the new binary in turn, from
+// 9.8-11.3 copies to 8.9-10.4 at 30,000 entries (by processor time 11.2-13.5 to 10.9-12.3) and
+// from 9.1-11.8 to 7.4-9.0 at 3,000 (11.7-13.0 to 8.2-10.1), the spread the machine's own.
 // The foreign-key check after each rebuild is not where it goes: the step runs it to its first
 // row (the first dangling reference) and reads none, and every database upgraded past version 26
 // holds that step's placeholder typing (journal entry 0), so the check ends once it reaches
