@@ -584,7 +584,10 @@ void BM_ShortChainAgainstItsSql (benchmark::State& state)
 // A small winery's few years of statements, and twenty years of a large one's.
 BENCHMARK (BM_Step45To46AgainstItsSql)->Arg (5000)->Arg (200000)->UseManualTime()->Iterations (7)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_UpgradeChainFrom20)->Arg (3000)->Arg (30000)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
-// The last step alone, the last two and three, each committed in the file's own journal; the last
-// four, the fewest the run switches the journal for, and the last five.
-BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (47)->Arg (46)->Arg (45)->Arg (44)->Arg (43)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
+// The last step alone, the last two and three, each committed in the file's own journal: a few
+// milliseconds, three flushes of the disk a step, and the least of five rounds was at times a
+// flush's chance (1.11 once in a whole run, where forty rounds measure 1.03); the last four, the
+// fewest the run switches the journal for, and the last five.
+BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (47)->Arg (46)->Arg (45)->UseManualTime()->Iterations (15)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (44)->Arg (43)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PostOfficeStep16To17)->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);
