@@ -417,9 +417,9 @@ juce::String dayStart (juce::Time day)
 
 juce::String nextDayStart (juce::Time day)
 {
-    // From noon, a day later is the next calendar day even across a 23- or 25-hour day.
-    const juce::Time noon (day.getYear(), day.getMonth(), day.getDayOfMonth(), 12, 0);
-    return (noon + juce::RelativeTime::days (1)).formatted ("%Y-%m-%d") + " 00:00:00";
+    DateTime date;
+    date.time = day;
+    return date.toSqlNextDayStart();
 }
 
 namespace
