@@ -113,7 +113,8 @@ void SchemaStep::log (const juce::String& message) const
 
 juce::String SchemaStep::storedCreateText (const juce::String& table)
 {
-    return query->sqlQueryString ("SELECT sql FROM sqlite_master WHERE tbl_name='" + table + "'");
+    // The table's own row: its indexes and triggers carry its name as theirs.
+    return query->sqlQueryString ("SELECT sql FROM main.sqlite_master WHERE type='table' AND name='" + table + "'");
 }
 
 bool SchemaStep::moveAside (const juce::String& table, const juce::String& moved)
@@ -128,7 +129,7 @@ bool SchemaStep::moveAside (const juce::String& table, const juce::String& moved
                                        + juce::String (kCopiedAsideBelowRows) + ")").getIntValue();
     bool read = q.ok;
     q.ok = false;
-    const juce::String create = q.sqlQueryString ("SELECT sql FROM main.sqlite_master WHERE type='table' AND name='" + table + "'");
+    const juce::String create = storedCreateText (table);
     read = read && q.ok;
     const int columns = create.indexOfChar ('(');
     if (! read || rows >= kCopiedAsideBelowRows || columns < 0 || ! create.startsWithIgnoreCase ("CREATE TABLE"))
