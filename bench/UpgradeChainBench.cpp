@@ -60,6 +60,7 @@
 #include "BenchDatabase.h"
 #include "db/DbConnection.h"
 #include "db/SqlitetoXml.h"
+#include "partners/PaymentReferences.h"
 #include "upgrade/SchemaSteps.h"
 #include "upgrade/UpgradeChain.h"
 #include "core/Globals.h"
@@ -343,12 +344,14 @@ private:
 };
 
 /** The step's own statements run bare on a connection of their own, opened with the library's
-    defaults; SQLite's message of the first that failed, empty when all ran. */
+    defaults and given the function the steps' statements call; SQLite's message of the first that
+    failed, empty when all ran. */
 juce::String runBare (const juce::File& file, const juce::StringArray& statements)
 {
     sqlite3* db = nullptr;
     juce::String failed;
-    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || ! DbConnection::TextFunction::addTo (db, vindoro::SchemaSteps::kReferenceForm, normaliseReference))
         failed = "the file did not open";
     for (const auto& sql : statements)
     {

@@ -1,4 +1,5 @@
 #include "db/DbConnection.h"
+#include "db/SqlRow.h"
 #include "db/TableChanges.h"
 
 #include <sqlite3.h>
@@ -238,6 +239,59 @@ bool DbConnection::leaveTransaction()
     if (depth > 0)
         --depth;
     return depth == 0 && closePending;
+}
+
+namespace
+{
+void callTextFunction (sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type (values[0]) == SQLITE_NULL)
+    {
+        sqlite3_result_null (context);
+        return;
+    }
+    try
+    {
+        const auto transform = *static_cast<const DbConnection::TextFunction::Transform*> (sqlite3_user_data (context));
+        const auto text = transform (vindoro::SqlRow::textOf (values[0]));
+        sqlite3_result_text (context, text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), SQLITE_TRANSIENT);
+    }
+    catch (...)
+    {
+        // An exception must not cross the library; the statement fails as out of memory.
+        sqlite3_result_error_nomem (context);
+    }
+}
+
+void deleteTransform (void* transform)
+{
+    delete static_cast<DbConnection::TextFunction::Transform*> (transform);
+}
+} // namespace
+
+bool DbConnection::TextFunction::addTo (sqlite3* db, const char* name, Transform transform)
+{
+    if (db == nullptr)
+        return false;
+    // The library calls deleteTransform for the copy also when it refuses the function.
+    return sqlite3_create_function_v2 (db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                       new Transform (transform), callTextFunction, nullptr, nullptr, deleteTransform)
+           == SQLITE_OK;
+}
+
+DbConnection::TextFunction::TextFunction (const char* functionName, Transform transform) : name (functionName)
+{
+    std::lock_guard<std::recursive_mutex> guard (mutex());
+    if (addTo (connection, name, transform))
+        addedTo = connection;
+}
+
+DbConnection::TextFunction::~TextFunction()
+{
+    std::lock_guard<std::recursive_mutex> guard (mutex());
+    // A connection closed meanwhile took the function with it.
+    if (addedTo != nullptr && addedTo == connection)
+        sqlite3_create_function_v2 (connection, name, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 DbConnection::LargePageCache::LargePageCache()

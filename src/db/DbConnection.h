@@ -54,6 +54,31 @@ public:
         LargePageCache& operator= (const LargePageCache&) = delete;
     };
 
+    /** While one lives, the statements of the open connection may call `name(x)`: `transform` of
+        x's text as a row holds it (SqlRow::text), NULL for NULL. For a schema step that puts
+        every row of a table through the program's own rule in one statement, where a statement
+        a row cost twice as much. No trigger or view of the file can call it. Made and ended on one
+        thread. */
+    class TextFunction
+    {
+    public:
+        using Transform = juce::String (*) (const juce::String&);
+
+        TextFunction (const char* name, Transform transform);
+        ~TextFunction();
+        TextFunction (const TextFunction&) = delete;
+        TextFunction& operator= (const TextFunction&) = delete;
+
+        /** False when there was no open connection or the library did not take the function. */
+        bool isAdded() const { return addedTo != nullptr; }
+        /** The same function on a connection of the caller's own, for as long as it is open. */
+        static bool addTo (sqlite3* db, const char* name, Transform transform);
+
+    private:
+        const char* name;
+        sqlite3* addedTo = nullptr;
+    };
+
     /** How long a statement waits for another connection's lock before it fails: the open
         connection and every later one. Tests that hold the lock on purpose shorten it. */
     static void setBusyTimeout (int milliseconds);

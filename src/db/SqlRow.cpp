@@ -59,14 +59,18 @@ std::optional<double> SqlRow::number (int column) const
 
 juce::String SqlRow::text (int column) const
 {
-    switch (sqlite3_column_type (st, column))
+    return textOf (sqlite3_column_value (st, column));
+}
+
+juce::String SqlRow::textOf (sqlite3_value* value)
+{
+    switch (sqlite3_value_type (value))
     {
-        case SQLITE_INTEGER: return juce::String ((juce::int64) sqlite3_column_int64 (st, column));
-        case SQLITE_FLOAT:   return sqlvalue::formatReal20 (sqlite3_column_double (st, column));
+        case SQLITE_INTEGER: return juce::String ((juce::int64) sqlite3_value_int64 (value));
+        case SQLITE_FLOAT:   return sqlvalue::formatReal20 (sqlite3_value_double (value));
         case SQLITE_NULL:    return {};
         default:
-            return sqlvalue::fromUtf8Bytes (reinterpret_cast<const char*> (sqlite3_column_text (st, column)),
-                                            sqlite3_column_bytes (st, column));
+            return sqlvalue::fromUtf8Bytes (reinterpret_cast<const char*> (sqlite3_value_text (value)), sqlite3_value_bytes (value));
     }
 }
 } // namespace vindoro

@@ -9,6 +9,7 @@
 #include <optional>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace vindoro
 {
@@ -24,6 +25,8 @@ public:
     /** The cell's text as a row tree holds it: an INTEGER's digits, a REAL with 20 significant
         digits, a text as stored; empty for NULL. */
     juce::String text (int column) const;
+    /** A value's text by the same rule as text(): what a function the statements call reads. */
+    static juce::String textOf (sqlite3_value* value);
 
     /** The cell's number as the double the row tree's text of it reads back to (an INTEGER as the
         double that holds it exactly): nothing for a text, NULL or an integer beyond 2^53. */

@@ -13,6 +13,10 @@ class SchemaSteps
 public:
     using Step = void (*) (UpgradeRun&);
 
+    /** The function the step from 44 calls for a stored reference's compared form
+        (normaliseReference), on the step's connection while it runs (DbConnection::TextFunction). */
+    static constexpr const char* kReferenceForm = "upgrade_reference_form";
+
     /** The step that starts at `fromVersion`, or nullptr (there is none from 6, nor outside 2..47). */
     static Step stepFrom (int fromVersion);
 

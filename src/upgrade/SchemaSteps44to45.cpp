@@ -3,11 +3,9 @@
 // without reading every document; an invoice's fiscal message is kept with its journal row.
 #include "upgrade/SchemaSteps.h"
 
-#include "db/RowCursor.h"
+#include "db/DbConnection.h"
 #include "partners/PaymentReferences.h"
 #include "upgrade/SchemaStep.h"
-
-#include <vector>
 
 namespace vindoro
 {
@@ -29,25 +27,24 @@ void SchemaSteps::update_from_44_to_45 (UpgradeRun& run)
 {
     SchemaStep step (run, "update_from_44_to_45", 44, 45);
     step.exec ("ALTER TABLE `racun` ADD COLUMN `sklicnorm` text DEFAULT NULL");
-    // Each stored reference's compared form, worked out as the look-ups work it out (the form the
-    // triggers below write too), each document written once: thirty nested REPLACE calls over
-    // every document cost many times that. A document without a reference keeps none.
+    // Each stored reference's compared form, worked out by the look-ups' own function (the form
+    // the triggers below write too), in one statement over the documents: a statement a document
+    // cost twice that, and thirty nested REPLACE calls many times that. A document without a
+    // reference keeps none. Without every form the bank's entries would miss their documents, so
+    // the step stops rather than go on without them.
     if (! step.stopped())
     {
-        std::vector<std::vector<BoundValue>> forms;
-        juce::String unread;
+        const DbConnection::TextFunction form (kReferenceForm, normaliseReference);
+        if (! form.isAdded())
         {
-            RowCursor rows (step.db(), "SELECT `id`,`sklic` FROM `racun` WHERE `sklic` IS NOT NULL");
-            while (rows.next())
-                forms.push_back ({ normaliseReference (rows.row().text (1)), rows.integer (0) });
-            unread = rows.error;
+            step.log ("ERROR: the references' compared form could not be worked out");
+            step.getRun().abort ("References: the compared form's function was not taken");
         }
-        if (unread.isNotEmpty())
+        else if (! step.exec ("UPDATE `racun` SET `sklicnorm`=" + juce::String (kReferenceForm) + "(`sklic`) WHERE `sklic` IS NOT NULL")
+                 && ! step.stopped())
         {
-            step.log ("ERROR: the references could not be read: " + unread);
-            step.getRun().abort ("References: " + unread);
+            step.getRun().abort ("References: " + step.db().lastError);
         }
-        step.execEach ("UPDATE `racun` SET `sklicnorm`=? WHERE `id`=?", forms);
     }
     // A cut-off run repeats the step, so the index and the triggers may already be there.
     step.exec ("CREATE INDEX IF NOT EXISTS `racun_sklicnorm` ON `racun` (`sklicnorm`)");

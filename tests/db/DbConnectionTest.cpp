@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
+
 using dbtest::DbFixture;
 
 namespace
@@ -41,6 +43,13 @@ juce::String texts (SqlitetoXml& q, const juce::String& sql, const std::vector<B
         rows.add (cells.joinIntoString (","));
     }
     return rows.joinIntoString (";");
+}
+
+juce::String bracketed (const juce::String& text)
+{
+    if (text == "boom")
+        throw std::runtime_error ("boom");
+    return "[" + text + "]";
 }
 } // namespace
 
@@ -98,4 +107,37 @@ TEST_F (DbFixture, AClosedConnectionKeepsNoStatementNorTheFileOpen)
     // A statement left unfinalized would keep the library's handle, and the file, open.
     EXPECT_EQ (descriptorsOn (db.file()), 0);
     EXPECT_EQ (peek ("SELECT COUNT(*) FROM test_log"), juce::String ((int) DbConnection::kKeptStatements * 2));
+}
+
+// A function of the program's own that a statement calls: it reads each value as a row shows it
+// and leaves NULL alone, a throw fails the statement (never the process), no trigger of the file
+// can call it, and it is gone once its scope ends.
+TEST_F (DbFixture, ATextFunctionReadsEachValueAsARowShowsItForAsLongAsItsScope)
+{
+    run ("INSERT INTO test_mixed (id, v) VALUES (1, 'si 00'), (2, 42), (3, 2.5), (4, NULL), (5, X'73E8'), (6, 'boom')");
+    run ("CREATE TRIGGER test_log_bracketed AFTER INSERT ON test_log BEGIN UPDATE test_log SET besedilo=bracketed(NEW.besedilo) "
+         "WHERE id=NEW.id; END");
+    const juce::String each ("SELECT group_concat(id || '=' || IFNULL(bracketed(v),'<null>'), ';') FROM "
+                             "(SELECT id,v FROM test_mixed WHERE id<6 ORDER BY id)");
+    SQLtoXml q;
+    ASSERT_EQ (q.sqlQueryString ("SELECT COUNT(*) FROM test_mixed"), "6");
+    {
+        const DbConnection::TextFunction function ("bracketed", bracketed);
+        ASSERT_TRUE (function.isAdded());
+        // Bytes that are not UTF-8 read as Latin-1, as the row tree reads them.
+        EXPECT_EQ (q.sqlQueryString (each), juce::String::fromUTF8 ("1=[si 00];2=[42];3=[2.5];4=<null>;5=[s\xc3\xa8]"));
+
+        q.ok = true;
+        EXPECT_EQ (q.sqlQueryString ("SELECT bracketed(v) FROM test_mixed WHERE id=6"), "");
+        EXPECT_FALSE (q.ok);
+        EXPECT_TRUE (q.lastError.containsIgnoreCase ("out of memory")) << q.lastError;
+
+        EXPECT_FALSE (q.sqlQueryNA ("INSERT INTO test_log (id, besedilo) VALUES (1, 'x')"));
+        EXPECT_TRUE (q.lastError.contains ("unsafe use of bracketed")) << q.lastError;
+        EXPECT_EQ (peek ("SELECT COUNT(*) FROM test_log"), "0");
+    }
+    q.ok = true;
+    q.sqlQueryString ("SELECT bracketed('x')");
+    EXPECT_FALSE (q.ok);
+    EXPECT_TRUE (q.lastError.contains ("no such function")) << q.lastError;
 }

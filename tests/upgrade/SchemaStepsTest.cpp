@@ -414,14 +414,17 @@ TEST (SchemaSteps44to45, StoredReferencesGetTheirComparedFormKeptAndIndexedAsShi
     UpgradeRun run;
     runSteps (7, 44, run);
     SqlitetoXml::disconnect();
+    // A reference stored as a number, or as bytes that are not UTF-8 (read as Latin-1), has the
+    // form the look-ups give the text they read of it.
     ASSERT_TRUE (db.exec (u8 ("INSERT INTO racun(id,tip,sklic) VALUES (1,0,'si00 2024 1'),(2,0,'RF18" "\xc2\xa0" "5390\t0754'),"
-                              "(3,0,''),(4,0,NULL),(5,10,'ab-12')")))
+                              "(3,0,''),(4,0,NULL),(5,10,'ab-12'),(7,0,20241),(8,0,2.5),(9,0,X'736920E8')")))
         << db.lastError;
     SchemaSteps::stepFrom (44) (run);
     SqlitetoXml::disconnect();
     EXPECT_EQ (db.version(), 45);
     EXPECT_EQ (run.getFailedStatements(), 0);
-    EXPECT_EQ (db.rows ("SELECT id,sklicnorm FROM racun ORDER BY id"), sa ({ "1|SI0020241", "2|RF1853900754", "3|", "4|<null>", "5|AB-12" }));
+    EXPECT_EQ (db.rows ("SELECT id,sklicnorm FROM racun ORDER BY id"),
+               sa ({ "1|SI0020241", "2|RF1853900754", "3|", "4|<null>", "5|AB-12", "7|20241", "8|2.5", u8 ("9|SI\xc3\xa8") }));
 
     ASSERT_TRUE (db.exec ("UPDATE racun SET sklic='x 9' WHERE id=4; INSERT INTO racun(id,tip,sklic) VALUES (6,0,'si 6')")) << db.lastError;
     EXPECT_EQ (db.rows ("SELECT id,sklicnorm FROM racun WHERE id IN (4,6) ORDER BY id"), sa ({ "4|X9", "6|SI6" }));
@@ -431,6 +434,26 @@ TEST (SchemaSteps44to45, StoredReferencesGetTheirComparedFormKeptAndIndexedAsShi
     EXPECT_EQ (db.value (objects), vtest::valueOf (vtest::shippedDatabase(), objects));
     EXPECT_EQ (db.rows ("SELECT name FROM sqlite_master WHERE name LIKE 'racun_sklicnorm%' ORDER BY name"),
                sa ({ "racun_sklicnorm", "racun_sklicnorm_insert", "racun_sklicnorm_update" }));
+}
+
+// The documents' forms are written in one statement: where it fails, no document has its form, and
+// the step stops with nothing of it kept (the next start runs it again) instead of going on without them.
+TEST (SchemaSteps44to45, ReferencesWhoseFormsCannotBeWrittenStopTheStepWithNothingKept)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    runSteps (7, 44, run);
+    SqlitetoXml::disconnect();
+    ASSERT_TRUE (db.exec ("INSERT INTO racun(id,tip,sklic) VALUES (1,0,'si00 1'),(2,0,'si00 2');"
+                          "CREATE TRIGGER fault BEFORE UPDATE ON racun WHEN NEW.id=2 BEGIN SELECT RAISE(ABORT,'injected fault'); END;"))
+        << db.lastError;
+    SchemaSteps::stepFrom (44) (run);
+    SqlitetoXml::disconnect();
+    EXPECT_TRUE (run.isAborted());
+    EXPECT_TRUE (run.getAbortReason().contains ("injected fault")) << run.getAbortReason();
+    EXPECT_EQ (db.version(), 44);
+    EXPECT_EQ (db.value ("SELECT COUNT(*) FROM pragma_table_info('racun') WHERE name='sklicnorm'"), "0");
+    EXPECT_EQ (db.value ("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'racun_sklicnorm%'"), "0");
 }
 
 // A message journaled before the step holds no invoice for any workstation: its claim is empty.
