@@ -35,7 +35,13 @@
 // cleared, each with its flush) costs about what three steps' own commits flush: a chain of fewer
 // than four steps commits each in the file's own journal ("chain_to_bare_ratio" of the short
 // chains: 3.2 for the last step alone and 2.0 for the last two while every run switched, on a
-// loaded machine). "chain_cpu_per_vacuum_cpu" holds the chain to the copy by processor time,
+// loaded machine). The log's move into the file at the run's end reads back and writes again every
+// page the steps wrote, and the latest steps write whole tables: once the documents' compared
+// references took one statement instead of one a document (its time halved, and the bare side's,
+// which compiled each, fell from 170-260 ms to 60-70), the last four steps switched took 0.98-1.16 (five of six runs above 1.08)
+// times their own statements. Committed each in the file's own journal, runs of four to ten steps
+// took 0.95-1.03; switched, eleven steps took 0.96-1.00 and fourteen 0.64-0.77 (0.80 unswitched):
+// a chain switches from eleven steps on. "chain_cpu_per_vacuum_cpu" holds the chain to the copy by processor time,
 // which another program's load moves less than the time.
 // Inside a switched run the log was moved into the file whenever it passed the library's 1,000
 // pages, each move flushing the log and the file and writing pages a later step wrote again; it
@@ -589,8 +595,9 @@ BENCHMARK (BM_Step45To46AgainstItsSql)->Arg (5000)->Arg (200000)->UseManualTime(
 BENCHMARK (BM_UpgradeChainFrom20)->Arg (3000)->Arg (30000)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
 // The last step alone, the last two and three, each committed in the file's own journal: a few
 // milliseconds, three flushes of the disk a step, and the least of five rounds was at times a
-// flush's chance (1.11 once in a whole run, where forty rounds measure 1.03); the last four, the
-// fewest the run switches the journal for, and the last five.
+// flush's chance (1.11 once in a whole run, where forty rounds measure 1.03); the last four and five,
+// whose first step writes every document with a reference; the last ten, the most committed each
+// in the file's own journal, and eleven, the fewest the run switches the journal for.
 BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (47)->Arg (46)->Arg (45)->UseManualTime()->Iterations (15)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (44)->Arg (43)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (44)->Arg (43)->Arg (38)->Arg (37)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PostOfficeStep16To17)->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);

@@ -40,10 +40,11 @@ void bringTo (vtest::UpgradeDb& db, int version)
 void bringTo35 (vtest::UpgradeDb& db) { bringTo (db, 35); }
 } // namespace
 
-// The switch to the write-ahead log and back, with the run's mark set and cleared, costs the flushes
-// of a few steps' own commits: a run of fewer steps commits each in the file's own journal, as the
-// step alone would, and a longer one switches once for all its steps.
-TEST (UpgradeJournal, OnlyARunOfSeveralStepsSwitchesTheJournal)
+// The switch to the write-ahead log and back, with the run's mark set and cleared, and the log's
+// move into the file at the end cost what the commits of ten of the latest steps cost: a run of
+// fewer steps commits each in the file's own journal, as the step alone would, and a longer one
+// switches once for all its steps.
+TEST (UpgradeJournal, OnlyARunOfManyStepsSwitchesTheJournal)
 {
     struct Case
     {
@@ -51,7 +52,7 @@ TEST (UpgradeJournal, OnlyARunOfSeveralStepsSwitchesTheJournal)
         bool switches;
     };
     // Counted back from the current version, so a new step keeps the run lengths the cases mean.
-    for (const auto& c : { Case { 1, false }, Case { 3, false }, Case { 4, true } })
+    for (const auto& c : { Case { 1, false }, Case { 4, false }, Case { 10, false }, Case { 11, true } })
     {
         const int from = UpgradeChain::kSchemaVersion - c.steps;
         SCOPED_TRACE ("from " + juce::String (from));
