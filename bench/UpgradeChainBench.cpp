@@ -31,31 +31,26 @@
 // reading every document once per entry (the time grew with their product: 13.5 s at 30,000
 // entries, 150-370 copies), and every document's reference was put in its compared form by thirty
 // nested REPLACE calls.
-// The frame of a run (the journal switched to the write-ahead log and back, the run's mark set and
-// cleared, each with its flush) costs about what three steps' own commits flush: a chain of fewer
-// than four steps commits each in the file's own journal ("chain_to_bare_ratio" of the short
-// chains: 3.2 for the last step alone and 2.0 for the last two while every run switched, on a
-// loaded machine). The log's move into the file at the run's end reads back and writes again every
-// page the steps wrote, and the latest steps write whole tables: once the documents' compared
-// references took one statement instead of one a document (its time halved, and the bare side's,
-// which compiled each, fell from 170-260 ms to 60-70), the last four steps switched took 0.98-1.16 (five of six runs above 1.08)
-// times their own statements. Committed each in the file's own journal, runs of four to ten steps
-// took 0.95-1.03; switched, eleven steps took 0.96-1.00 and fourteen 0.64-0.77 (0.80 unswitched):
-// a chain switches from eleven steps on. "chain_cpu_per_vacuum_cpu" holds the chain to the copy by processor time,
-// which another program's load moves less than the time.
-// Inside a switched run the log was moved into the file whenever it passed the library's 1,000
-// pages, each move flushing the log and the file and writing pages a later step wrote again; it
-// is now moved when it has grown to the file's own size. At 30,000 entries (1,600 pages) that is
-// three flushes and a megabyte written fewer per chain, within the spread of the time; the moves
-// of a file of hundreds of megabytes go from hundreds to a few. Moved only at the run's end (a log
-// some three times the file), the chain wrote a tenth fewer bytes and flushed nine times fewer,
-// and was still within the spread of the time. The work file is flushed to the disk before the
-// clock starts, as the copy's source lies: left in the system's cache, the chain's first commit
-// wrote the benchmark's own copy of the file, 20 to 40 ms of the chain on a busy disk. What stays
-// beyond a copy is the steps' own writing (the large tables written over about three times: the
-// rebuilds' copies, whole columns set anew, the indexes the reports need) and the frame the
-// journal's safety needs: four commits in the rollback journal (the mark, the switch, the switch
-// back, the mark cleared), each with its flushes, and the last move of the log into the file.
+// A run's steps used to commit each on its own, a run of four or more switching the file to the
+// write-ahead log for its length (the switch and back and the run's mark set and cleared, each
+// with its flush; the log moved into the file whenever it reached the file's size, every page read
+// back from it and written again). Once the documents' compared references took one statement
+// instead of one a document (the step's time from 75-83 ms to 60-65, and the bare side's, which
+// compiled each, from 170-260 ms to 60-70), the last four steps switched took 0.98-1.16 times
+// their own statements, and the whole chain wrote some 3,800 pages into the log (two writes each)
+// and read 3,700 back from it to write them into the file. A run of several steps now writes in one transaction of the
+// file's own journal, each step a savepoint in it, and commits once: each page the run changes is
+// written once into the journal (its old contents) and once into the file, with three flushes for
+// the run. Six runs of each, the binaries taken in turn: at 30,000 entries 363-378 ms, 8.4-9.7
+// copies, became 296-310 ms, 7.4-7.9 copies (by processor time 11.2-11.7 to 9.8-10.2), and at
+// 3,000 entries 7.1-8.6 copies became 5.1-6.0. "chain_to_bare_ratio" of the short chains (each
+// step's statements bare, committed on its own): the last step alone 1.01-1.03, the last two to
+// eleven 0.58-0.89. "chain_cpu_per_vacuum_cpu" holds the chain to the copy by processor time,
+// which another program's load moves less than the time. The work file is flushed to the disk
+// before the clock starts, as the copy's source lies: left in the system's cache, the chain's
+// first commit wrote the benchmark's own copy of the file, 20 to 40 ms of the chain on a busy
+// disk. What stays beyond a copy is the steps' own writing: the large tables written over about
+// three times (the rebuilds' copies, whole columns set anew, the indexes the reports need).
 // The post-office step 16 to 17 (the resources' some 550 lines) beside the same kind of copy:
 // "step_per_vacuum"; its own time is the benchmark's time.
 // The step from 45 to 46 (a column, and the bank entries indexed by the document they pay) beside
@@ -593,11 +588,10 @@ void BM_ShortChainAgainstItsSql (benchmark::State& state)
 // A small winery's few years of statements, and twenty years of a large one's.
 BENCHMARK (BM_Step45To46AgainstItsSql)->Arg (5000)->Arg (200000)->UseManualTime()->Iterations (7)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_UpgradeChainFrom20)->Arg (3000)->Arg (30000)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
-// The last step alone, the last two and three, each committed in the file's own journal: a few
-// milliseconds, three flushes of the disk a step, and the least of five rounds was at times a
-// flush's chance (1.11 once in a whole run, where forty rounds measure 1.03); the last four and five,
-// whose first step writes every document with a reference; the last ten, the most committed each
-// in the file's own journal, and eleven, the fewest the run switches the journal for.
+// The last step alone, committed in the file's own journal: a few milliseconds and three flushes
+// of the disk, and the least of five rounds was at times a flush's chance (1.11 once in a whole
+// run, where forty rounds measure 1.03); the last two and three; the last four and five, whose
+// first step writes every document with a reference; the last ten and eleven.
 BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (47)->Arg (46)->Arg (45)->UseManualTime()->Iterations (15)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ShortChainAgainstItsSql)->Arg (44)->Arg (43)->Arg (38)->Arg (37)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PostOfficeStep16To17)->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);

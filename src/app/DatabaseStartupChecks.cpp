@@ -151,7 +151,7 @@ DatabaseStartupChecks::Outcome DatabaseStartupChecks::run()
     }
 
     // Before anything reads the file or offers to copy it: a copy of the file alone would miss
-    // what a cut-off upgrade left in its write-ahead log.
+    // what an earlier build's cut-off upgrade left in its write-ahead log.
     vindoro::UpgradeJournal::restoreAfterCutOffRun();
 
     // One query object for the whole block; its end closes the connection.

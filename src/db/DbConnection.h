@@ -38,7 +38,7 @@ public:
     /** The page cache of the connection while a LargePageCache lives: the library's default
         (2 MB) holds little of the larger indexes, so a transaction that writes many rows would
         spill and read its pages again and again; the pages are taken only as they are used. A
-        booking of many rows and a journalled schema upgrade take it; every other use keeps the
+        booking of many rows and an upgrade run of several steps take it; every other use keeps the
         library's default. */
     static constexpr const char* kPageCache = "PRAGMA cache_size=-65536";
 

@@ -14,27 +14,17 @@ SchemaStep::SchemaStep (UpgradeRun& r, const juce::String& stepName, int from, i
     log (juce::String::formatted (kind == Kind::schema ? "Updating database from v.%d to v.%d"
                                                        : "Manteinance of database from v.%d to v.%d",
                                   from, to));
-    // Inside a journalled run the steps share one connection, which the run closes at its end:
-    // every reopening would parse the whole schema again.
-    if (run.isWriteAhead())
+    // Inside a run of several steps the steps share one connection, which the run closes at its
+    // end: every reopening would parse the whole schema again.
+    if (run.isInOneTransaction())
         query->keepConnectionOpen();
     if (run.isAborted())
         return;
     // "PRAGMA foreign_keys" is the one statement of the steps that SQLite ignores inside a
-    // transaction, so it runs before BEGIN. The steps' own "PRAGMA foreign_keys=..." lines are then
-    // no-ops: foreign keys stay off for the whole step, as its table rebuilds need.
+    // transaction, so it runs before BEGIN (a run of several steps turns them off before its own).
+    // The steps' own "PRAGMA foreign_keys=..." lines are then no-ops: foreign keys stay off for the
+    // whole step, as its table rebuilds need.
     query->sqlQueryNA ("PRAGMA foreign_keys=OFF");
-    // In write-ahead mode a commit without its own flush still cannot half-apply; only a power
-    // cut can take back the latest steps, which the next start then runs again. The log is moved
-    // into the file when it has grown to the run's limit (UpgradeJournal), not whenever it passes
-    // the library's few megabytes: every such move flushes the log and the file, and writes pages
-    // a later step writes again.
-    if (run.isWriteAhead())
-    {
-        query->sqlQueryNA ("PRAGMA synchronous=NORMAL");
-        if (run.getLogLimit() > 0)
-            query->sqlQueryNA ("PRAGMA wal_autocheckpoint=" + juce::String (run.getLogLimit()));
-    }
     transaction = std::make_unique<DbTransaction> (DbTransaction::FailedStatements::callerDecides);
     if (! transaction->isActive())
     {
@@ -205,9 +195,15 @@ void SchemaStep::endTransaction (bool keep)
         transaction->rollback();
     }
     transaction.reset();
+    // Inside a run of several steps the step's work is committed with the run's.
     if (keep && ! run.isAborted())
         for (auto& action : committedActions)
-            action();
+        {
+            if (run.isInOneTransaction())
+                run.afterRunCommit (std::move (action));
+            else
+                action();
+        }
     committedActions.clear();
 }
 

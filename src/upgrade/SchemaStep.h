@@ -68,7 +68,7 @@ public:
 
     /** Writes the version or level row and commits (unless the run was stopped: then the step is
         rolled back), releases the query object (which closes the connection, unless the step
-        is part of a journalled run, whose end closes it) and logs the closing line. */
+        is part of a run of several steps, whose end closes it) and logs the closing line. */
     void finish();
 
     /** Leaves without the closing statement and line, undoing the step: it was stopped at a checkpoint. */

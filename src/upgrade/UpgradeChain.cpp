@@ -10,19 +10,8 @@ namespace vindoro
 {
 namespace
 {
-/** The fewest maintenance levels a run switches the journal for (UpgradeJournal): the switch and
-    back, the run's mark set and cleared, each with its flush, cost about what three steps' own
-    commits flush, so a shorter run commits each step in the file's own journal, as the step alone
-    would. */
-constexpr size_t kMaintenanceJournalledFrom = 4;
-/** The fewest schema steps a run switches the journal for. Besides the frame's flushes, the log is
-    moved into the file at the run's end, every page a step wrote read back from the log and written
-    again: the latest steps write whole tables (the documents' compared references, the reports'
-    indexes), and at the end of a run of the last four steps that move took about what the first
-    step's own commit in the file's journal takes. Runs of four to ten of the latest steps took
-    1.03-1.16 times their own statements switched and 0.95-1.03 committed each in the file's journal,
-    eleven 0.96-1.00 and 1.00-1.02, fourteen 0.64-0.77 and 0.80: the switch pays from eleven steps. */
-constexpr size_t kSchemaJournalledFrom = 11;
+/** The fewest steps a run writes in one transaction (UpgradeJournal): a single step has its own. */
+constexpr size_t kOneTransactionFrom = 2;
 } // namespace
 
 UpgradeChain::Plan UpgradeChain::planSchema (int startVersion)
@@ -72,7 +61,7 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
 
     const Plan plan = planSchema (startVersion);
     std::optional<UpgradeJournal> journal;
-    if (plan.steps.size() >= kSchemaJournalledFrom)
+    if (plan.steps.size() >= kOneTransactionFrom)
         journal.emplace (run);
     for (int from : plan.steps)
     {
@@ -101,6 +90,11 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
 
     run.setProgress (-1.0);
     run.setStatus (TRANS ("Finishing database update"));
+    if (journal && ! journal->commit())
+    {
+        result.outcome = Outcome::stopped;
+        result.reason = run.getAbortReason();
+    }
     journal.reset();
     run.wait (1000);
     return result;
@@ -123,7 +117,7 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
 
     const auto levels = planMaintenance (startLevel);
     std::optional<UpgradeJournal> journal;
-    if (levels.size() >= kMaintenanceJournalledFrom)
+    if (levels.size() >= kOneTransactionFrom)
         journal.emplace (run);
     for (int level : levels)
     {
@@ -168,6 +162,11 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
 
     run.setProgress (-1.0);
     run.setStatus (TRANS ("Finishing database manteinance"));
+    if (journal && ! journal->commit())
+    {
+        result.outcome = Outcome::stopped;
+        result.reason = run.getAbortReason();
+    }
     journal.reset();
     run.wait (1000);
     return result;

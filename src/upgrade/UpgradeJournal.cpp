@@ -2,11 +2,10 @@
 
 #include "core/Globals.h"
 #include "core/Log.h"
+#include "db/DbTransaction.h"
 #include "db/SqlitetoXml.h"
 
 #include <sqlite3.h>
-
-#include <limits>
 
 namespace vindoro
 {
@@ -18,9 +17,6 @@ juce::File databaseFile()
     const auto path = settings != nullptr ? settings->getValue ("dbfilename", {}) : juce::String();
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
-
-/** The library's own limit of the write-ahead log, in pages: a small file's run keeps it. */
-constexpr int kLeastLogPages = 1000;
 
 void note (const juce::String& message)
 {
@@ -80,75 +76,47 @@ bool backToRollbackJournal (sqlite3* db)
 }
 } // namespace
 
-UpgradeJournal::UpgradeJournal (UpgradeRun& r) : run (r)
+UpgradeJournal::UpgradeJournal (UpgradeRun& r) : run (r), connection (std::make_unique<SqlitetoXml>())
 {
-    // The steps' connection is opened again by the first step, after the mode is set.
+    // The steps' connection is opened anew, with the run's page cache.
     SqlitetoXml::disconnect();
-    keeper = openOwnConnection();
-    if (keeper == nullptr)
-        return;
-
-    bool ok = false;
-    const auto mode = pragma (keeper, "PRAGMA journal_mode", ok);
-    if (! ok)
-        return;
-    const int mark = pragma (keeper, "PRAGMA user_version", ok).getIntValue();
-    if (! ok)
-        return;
-
-    if (mode == "wal")
+    connection->keepConnectionOpen();
+    connection->sqlQueryNA ("PRAGMA foreign_keys=OFF");
+    transaction = std::make_unique<DbTransaction> (DbTransaction::FailedStatements::callerDecides);
+    if (! transaction->isActive())
     {
-        // The user's own choice stays; a mark is what a cut-off run left and is ended at the end.
-        restoreOnEnd = mark == kRunMark;
-        holdLog();
+        // A scope that could not begin would refuse every step's writes while it lived.
+        note ("the run's transaction could not begin, each step begins its own: " + transaction->getLastError());
+        transaction.reset();
         return;
     }
-    if (mark != 0 && mark != kRunMark)
-    {
-        note ("user_version holds " + juce::String (mark) + ": the run keeps the rollback journal");
-        return;
-    }
-    // The mark goes first, in the rollback journal: no moment exists in which the file is in the
-    // run's mode without it.
-    if (mark != kRunMark)
-    {
-        pragma (keeper, "PRAGMA user_version=" + juce::String (kRunMark), ok);
-        if (! ok)
-            return;
-    }
-    restoreOnEnd = true;
-    if (pragma (keeper, "PRAGMA journal_mode=WAL", ok) == "wal" && ok)
-        holdLog();
-}
-
-void UpgradeJournal::holdLog()
-{
-    // A connection that has read in write-ahead mode keeps its share of the file until it closes,
-    // so the steps' connections never find themselves the last one, which would copy the log into
-    // the file with its flush and delete it at every step.
-    bool ok = false;
-    pragma (keeper, "SELECT COUNT(*) FROM sqlite_master", ok);
-    // The chain writes its file over some three times (each table rebuilt, indexed, its columns
-    // set anew). The log is moved into the file once it has grown to the file's own size: a large
-    // file's run then flushes a few times instead of every few megabytes, and never needs more
-    // beside the file than the file itself and one step, about what the rollback journal of a
-    // step that rebuilds its tables needs.
-    const auto filePages = pragma (keeper, "PRAGMA page_count", ok).getLargeIntValue();
-    const auto logPages = juce::jlimit<juce::int64> (kLeastLogPages, std::numeric_limits<int>::max(), filePages);
-    run.setWriteAhead (true, ok ? (int) logPages : 0);
+    run.setInOneTransaction (true);
 }
 
 UpgradeJournal::~UpgradeJournal()
 {
-    run.setWriteAhead (false);
-    // The steps' shared connection ends with the run, so the program's next connection starts
-    // with the file's own settings (the steps' unflushed commits were only for the run).
+    commit();
+    // The program's next connection starts with the file's own settings, not the run's.
+    connection.reset();
     SqlitetoXml::disconnect();
-    if (keeper == nullptr)
-        return;
-    if (restoreOnEnd)
-        backToRollbackJournal (keeper);
-    sqlite3_close_v2 (keeper);
+}
+
+bool UpgradeJournal::commit()
+{
+    if (transaction == nullptr)
+        return true;
+    const bool committed = transaction->commit();
+    if (! committed)
+    {
+        note ("ERROR: the run could not be committed, nothing of it is kept: " + transaction->getLastError());
+        run.abort ("Commit: " + transaction->getLastError());
+    }
+    transaction.reset();
+    run.setInOneTransaction (false);
+    for (auto& action : run.takeRunCommitActions())
+        if (committed)
+            action();
+    return committed;
 }
 
 bool UpgradeJournal::restoreAfterCutOffRun()

@@ -1,53 +1,59 @@
 #pragma once
-// The journal an upgrade run writes through. A rollback journal flushes the disk several times at
-// every commit, and the chain commits once per step; for the length of a run of several steps the
-// database keeps a write-ahead log instead, written with the flush only at its end (a run of a few
-// steps keeps the file's own journal: the switch would flush more than it saves, UpgradeChain). Every step still commits on
-// its own: a process killed anywhere leaves the last committed step, and a power cut at worst
-// loses the latest steps, which the next start runs again.
-// The file's user_version carries a mark while the run has switched the mode, so a run that was
-// cut off before it could switch back is set right at the next start: the database a user keeps
-// ends in the journal mode it had. A database whose user_version holds a value of its own keeps
-// its mode and its value, and the run flushes at every step as before.
+// The transaction a run of several upgrade steps writes in. A commit in the file's own journal
+// flushes the disk several times, and a write-ahead log (which runs kept before) writes every page
+// into the log, reads it back and writes it into the file again: the run's steps instead write in
+// one transaction of the file's own journal, each step's own transaction a savepoint in it, and
+// the run commits once. A step that stops undoes its own work, and the run then commits the steps
+// before it, as after a stop request. A process killed or a power cut anywhere in the run leaves
+// the file as the run found it (the library rolls the journal back at the next open), and the
+// next start runs the whole run again.
+// A run of an earlier build switched the file to write-ahead mode for its length, marked in
+// user_version: a file such a run left when it was cut off gets its rollback journal back at
+// start-up (restoreAfterCutOffRun).
 #include "db/DbConnection.h"
 #include "upgrade/UpgradeRun.h"
 
 #include <juce_core/juce_core.h>
 
-struct sqlite3;
+#include <memory>
+
+class DbTransaction;
+class SqlitetoXml;
 
 namespace vindoro
 {
 class UpgradeJournal
 {
 public:
-    /** user_version while the run has put the database into write-ahead mode. */
+    /** user_version while a run of an earlier build had put the database into write-ahead mode. */
     static constexpr int kRunMark = 0x56574C31;
 
-    /** Opens a connection of its own on the database named in the settings and keeps it for the
-        run's length, so the steps' connections leave the write-ahead log in place when they
-        close; switches a rollback-journal database to write-ahead mode and tells the run so. */
+    /** Opens the connection the run's steps share, turns foreign keys off (the steps' rebuilds
+        need them off, and the library ignores the switch inside a transaction) and begins the
+        run's transaction; tells the run so. When it cannot begin, each step begins its own. */
     explicit UpgradeJournal (UpgradeRun& run);
-    /** Puts back the rollback journal the database had, with everything the run committed. */
+    /** Commits what the steps kept, unless commit() did, and closes the steps' connection. */
     ~UpgradeJournal();
 
     UpgradeJournal (const UpgradeJournal&) = delete;
     UpgradeJournal& operator= (const UpgradeJournal&) = delete;
 
+    /** Commits the steps' work and then does what they left for after it. False, with the run
+        stopped and the reason given, when the commit failed: nothing of the run is kept. */
+    bool commit();
+
     /** For start-up, before anything else reads or copies the file: a database left in the
-        run's write-ahead mode by a run that was cut off gets its rollback journal back. True when
+        write-ahead mode of a run that was cut off gets its rollback journal back. True when
         nothing was left to set right or it was set right. */
     static bool restoreAfterCutOffRun();
 
 private:
     UpgradeRun& run;
-    // The steps of a journalled run share one connection and write whole tables over: with the
-    // library's small page cache a rebuild or a column set anew spills its pages into the log and
-    // reads them back while it runs.
+    // The steps write whole tables over: with the library's small page cache a rebuild or a
+    // column set anew would spill its pages into the file before the run's commit and read them
+    // back while it runs.
     DbConnection::LargePageCache manyRows;
-    sqlite3* keeper = nullptr;
-    bool restoreOnEnd = false;
-
-    void holdLog();
+    std::unique_ptr<SqlitetoXml> connection;
+    std::unique_ptr<DbTransaction> transaction;
 };
 } // namespace vindoro

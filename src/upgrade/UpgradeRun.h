@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace vindoro
 {
@@ -35,19 +37,21 @@ public:
     bool isAborted() const { return aborted; }
     const juce::String& getAbortReason() const { return abortReason; }
 
-    /** The database keeps a write-ahead log for the run (UpgradeJournal): a step's commit then
-        needs no flush of its own to stay whole. `logPages` is how many pages the log may hold
-        before a step's commit moves it into the file (0: the library's own limit). */
-    void setWriteAhead (bool on, int logPages = 0) { writeAhead = on; logLimit = on ? logPages : 0; }
-    bool isWriteAhead() const { return writeAhead; }
-    int getLogLimit() const { return logLimit; }
+    /** The run's steps write in one transaction of the file's own journal (UpgradeJournal): a
+        step's own transaction is then a savepoint inside it, and the work it leaves for after its
+        commit waits for the run's. */
+    void setInOneTransaction (bool on) { oneTransaction = on; }
+    bool isInOneTransaction() const { return oneTransaction; }
+    /** Work outside the database that a step left for after its commit, waiting for the run's. */
+    void afterRunCommit (std::function<void()> action) { committedActions.push_back (std::move (action)); }
+    std::vector<std::function<void()>> takeRunCommitActions() { return std::exchange (committedActions, {}); }
 
 private:
     UpgradeHooks hooks;
     int failedStatements = 0;
     bool aborted = false;
-    bool writeAhead = false;
-    int logLimit = 0;
+    bool oneTransaction = false;
+    std::vector<std::function<void()>> committedActions;
     juce::String abortReason;
 };
 } // namespace vindoro

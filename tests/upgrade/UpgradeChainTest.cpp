@@ -738,10 +738,13 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
             if (! child.killAfter (1 + (int) (random() % (unsigned) statements)))
                 break;
             ++kills;
-            // Every kill leaves a sound file at a version the chain knows.
+            // Every kill leaves a sound file as the run it cut off found it: the schema chain's
+            // at the version it started from, or the maintenance chain's after the schema's end.
             EXPECT_EQ (db.value ("PRAGMA integrity_check"), "ok");
             const int version = db.version();
-            EXPECT_TRUE (version >= 7 && version <= 48) << version;
+            EXPECT_TRUE (version == 7 || version == 48) << version;
+            if (version == 7)
+                EXPECT_EQ (db.level(), 0);
         }
 
         // The next start: every step that was cut off runs again from its beginning, without a

@@ -1,7 +1,9 @@
-// The journal an upgrade run writes through: the run's steps commit into a write-ahead log, the
-// database ends in the journal mode it had (rollback, or the user's own write-ahead mode), a file
-// whose user_version is taken keeps it, and a run cut off in the fast mode is set right at the
-// next start with nothing it committed lost.
+// The transaction an upgrade run writes in: the steps of a run write in one transaction of the
+// file's own journal and the run commits once, a step that stops leaves the steps before it, a
+// commit that fails keeps nothing of the run (nor the settings its steps left for after it), the
+// database keeps its journal mode and user_version, and a file that a run of an earlier build
+// left in write-ahead mode is set right at the next start with nothing it committed lost.
+#include "support/FaultInjection.h"
 #include "support/UpgradeTestSupport.h"
 
 #include "upgrade/SchemaSteps.h"
@@ -40,19 +42,37 @@ void bringTo (vtest::UpgradeDb& db, int version)
 void bringTo35 (vtest::UpgradeDb& db) { bringTo (db, 35); }
 } // namespace
 
-// The switch to the write-ahead log and back, with the run's mark set and cleared, and the log's
-// move into the file at the end cost what the commits of ten of the latest steps cost: a run of
-// fewer steps commits each in the file's own journal, as the step alone would, and a longer one
-// switches once for all its steps.
-TEST (UpgradeJournal, OnlyARunOfManyStepsSwitchesTheJournal)
+namespace
+{
+/** The lines of the log that begin or commit a transaction, and the savepoints begun. */
+struct Transactions
+{
+    int begun = 0, committed = 0, savepoints = 0;
+
+    explicit Transactions (const vtest::LogCapture& log)
+    {
+        for (const auto& line : log.lines())
+        {
+            begun += line.contains ("<DbTransaction> BEGIN IMMEDIATE") ? 1 : 0;
+            committed += line.trimEnd().endsWith ("<DbTransaction> COMMIT") ? 1 : 0;
+            savepoints += line.contains ("<DbTransaction> SAVEPOINT") ? 1 : 0;
+        }
+    }
+};
+} // namespace
+
+// A commit in the file's own journal flushes the disk several times: the steps of a run write in
+// one transaction, each step's own a savepoint in it, and the run commits once; a single step has
+// its own. No run changes the file's journal mode or its user_version.
+TEST (UpgradeJournal, TheStepsOfARunWriteInOneTransaction)
 {
     struct Case
     {
         int steps;
-        bool switches;
+        int savepoints;
     };
     // Counted back from the current version, so a new step keeps the run lengths the cases mean.
-    for (const auto& c : { Case { 1, false }, Case { 4, false }, Case { 10, false }, Case { 11, true } })
+    for (const auto& c : { Case { 1, 0 }, Case { 2, 2 }, Case { 13, 13 } })
     {
         const int from = UpgradeChain::kSchemaVersion - c.steps;
         SCOPED_TRACE ("from " + juce::String (from));
@@ -62,16 +82,20 @@ TEST (UpgradeJournal, OnlyARunOfManyStepsSwitchesTheJournal)
         UpgradeRun run;
         EXPECT_EQ (UpgradeChain::runSchema (from, run).outcome, UpgradeChain::Outcome::completed);
         EXPECT_EQ (run.getFailedStatements(), 0);
+        EXPECT_FALSE (run.isInOneTransaction());
         EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
-        EXPECT_EQ (log.contains ("PRAGMA journal_mode=WAL"), c.switches);
-        EXPECT_EQ (log.contains ("PRAGMA user_version=" + juce::String (UpgradeJournal::kRunMark)), c.switches);
+        const Transactions seen (log);
+        EXPECT_EQ (seen.begun, 1);
+        EXPECT_EQ (seen.committed, 1);
+        EXPECT_EQ (seen.savepoints, c.savepoints);
+        EXPECT_FALSE (log.contains ("journal_mode"));
         EXPECT_EQ (db.value ("PRAGMA journal_mode"), "delete");
         EXPECT_EQ (db.value ("PRAGMA user_version"), "0");
         EXPECT_FALSE (walFile (db).exists());
     }
 }
 
-TEST (UpgradeJournal, TheChainsCommitAheadAndTheDatabaseEndsInTheModeItHad)
+TEST (UpgradeJournal, EachChainCommitsOnceAndTheDatabaseEndsInTheModeItHad)
 {
     struct Case
     {
@@ -79,12 +103,11 @@ TEST (UpgradeJournal, TheChainsCommitAheadAndTheDatabaseEndsInTheModeItHad)
         const char* setup;
         const char* modeAfter;
         const char* userVersionAfter;
-        bool writesAhead;
     };
     const Case cases[] = {
-        { "a rollback journal, as the program keeps it", "", "delete", "0", true },
-        { "the user's own write-ahead mode", "PRAGMA journal_mode=WAL;", "wal", "0", true },
-        { "a user_version of someone else's", "PRAGMA user_version=5;", "delete", "5", false },
+        { "a rollback journal, as the program keeps it", "", "delete", "0" },
+        { "the user's own write-ahead mode", "PRAGMA journal_mode=WAL;", "wal", "0" },
+        { "a user_version of someone else's", "PRAGMA user_version=5;", "delete", "5" },
     };
     for (const auto& c : cases)
     {
@@ -98,19 +121,16 @@ TEST (UpgradeJournal, TheChainsCommitAheadAndTheDatabaseEndsInTheModeItHad)
         EXPECT_EQ (UpgradeChain::runSchema (35, run).outcome, UpgradeChain::Outcome::completed);
         EXPECT_EQ (UpgradeChain::runMaintenance (db.level(), run).outcome, UpgradeChain::Outcome::completed);
         EXPECT_EQ (run.getFailedStatements(), 0);
-        EXPECT_FALSE (run.isWriteAhead());
+        EXPECT_FALSE (run.isInOneTransaction());
 
-        EXPECT_EQ (log.contains ("PRAGMA synchronous=NORMAL"), c.writesAhead);
-        // The journalled steps share one connection (one per chain: the schema chain and the
-        // maintenance chain), and the run closes it: the program's next connection starts
-        // with the file's own flush setting, not the run's.
-        if (c.writesAhead)
-        {
-            int opened = 0;
-            for (const auto& line : log.lines())
-                opened += line.contains ("NEW CONNECTION TO DB") ? 1 : 0;
-            EXPECT_EQ (opened, 2);
-        }
+        // The steps of a run share one connection and one commit (one each for the schema chain
+        // and the maintenance chain), and the run closes it: the program's next connection
+        // starts with the library's own settings, not the run's.
+        int opened = 0;
+        for (const auto& line : log.lines())
+            opened += line.contains ("NEW CONNECTION TO DB") ? 1 : 0;
+        EXPECT_EQ (opened, 2);
+        EXPECT_EQ (Transactions (log).committed, 2);
         EXPECT_FALSE (SqlitetoXml::isConnected());
         EXPECT_EQ (db.version(), 48);
         EXPECT_EQ (db.level(), UpgradeChain::kMaintenanceLevel);
@@ -137,7 +157,7 @@ TEST (UpgradeJournal, TheRunsStepsHaveALargePageCacheAndTheProgramItsOwnAfter)
     UpgradeRun run;
     {
         const UpgradeJournal journal (run);
-        ASSERT_TRUE (run.isWriteAhead());
+        ASSERT_TRUE (run.isInOneTransaction());
         vindoro::SchemaStep step (run, "test", 35, 36);
         EXPECT_EQ (step.db().sqlQueryString ("PRAGMA cache_size"), juce::String (DbConnection::kPageCache).fromLastOccurrenceOf ("=", false, false));
         step.leaveEarly();
@@ -148,7 +168,7 @@ TEST (UpgradeJournal, TheRunsStepsHaveALargePageCacheAndTheProgramItsOwnAfter)
     EXPECT_EQ (db.version(), 35);
 }
 
-TEST (UpgradeJournal, AStepThatFailsInWriteAheadModeStillLeavesThePreviousVersion)
+TEST (UpgradeJournal, AStepThatFailsInARunStillLeavesTheStepsBeforeIt)
 {
     vtest::UpgradeDb db ({ "v7-schema.sql", "v7-data.sql" });
     bringTo35 (db);
@@ -166,9 +186,43 @@ TEST (UpgradeJournal, AStepThatFailsInWriteAheadModeStillLeavesThePreviousVersio
     EXPECT_EQ (db.value ("SELECT sql FROM sqlite_master WHERE name='glavna'"), glavnaBefore);
 }
 
+// The run's commit needs the file to itself: while another connection reads, it fails after the
+// wait for the lock, and nothing of the run stays, neither a step's rows nor the settings a step
+// left for after its commit. Without the reader the same run keeps both.
+TEST (UpgradeJournal, ARunWhoseCommitFailsKeepsNothingOfIt)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql", "v7-data.sql" });
+    bringTo (db, 31);
+    auto& settings = db.settings().user();
+    settings.removeValue ("belo_brez_oznake_id");
+    {
+        sqlite3* reader = nullptr;
+        ASSERT_EQ (sqlite3_open_v2 (db.file().getFullPathName().toRawUTF8(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* reading = nullptr;
+        ASSERT_EQ (sqlite3_prepare_v2 (reader, "SELECT id FROM drzava", -1, &reading, nullptr), SQLITE_OK);
+        ASSERT_EQ (sqlite3_step (reading), SQLITE_ROW);
+        const vtest::ShortLockWait shortWait (200);
+        UpgradeRun run;
+        const auto result = UpgradeChain::runSchema (31, run);
+        EXPECT_EQ (result.outcome, UpgradeChain::Outcome::stopped);
+        EXPECT_TRUE (result.reason.startsWith ("Commit:")) << result.reason;
+        sqlite3_finalize (reading);
+        sqlite3_close (reader);
+    }
+    EXPECT_FALSE (SqlitetoXml::isConnected());
+    EXPECT_EQ (db.version(), 31);
+    EXPECT_EQ (db.value ("SELECT COUNT(*) FROM sqlite_master WHERE name='host'"), "0");
+    EXPECT_FALSE (settings.containsKey ("belo_brez_oznake_id"));
+
+    UpgradeRun again;
+    EXPECT_EQ (UpgradeChain::runSchema (31, again).outcome, UpgradeChain::Outcome::completed);
+    EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
+    EXPECT_EQ (db.value ("SELECT sorta FROM sorta WHERE id=" + settings.getValue ("belo_brez_oznake_id", "0")), "Belo");
+}
+
 namespace
 {
-/** What a run killed in the fast mode leaves: the mark, write-ahead mode, and a committed row
+/** What a run of an earlier build killed in write-ahead mode leaves: the mark, write-ahead mode, and a committed row
     that is still only in the log beside the file. */
 void leaveLikeACutOffRun (vtest::UpgradeDb& db, bool marked, bool switched)
 {
