@@ -42,6 +42,17 @@ void prepareAt (vtest::UpgradeDb& db, int version, const char* dataFixture, Upgr
     ASSERT_EQ (db.version(), version);
     ASSERT_TRUE (db.exec (vtest::upgradeFixture (dataFixture).loadFileAsString())) << db.lastError;
 }
+
+/** A version-7 fixture brought to `from` without rows of its own, given `rows`, and then the step
+    from `from` run on it. */
+void stepOverRows (vtest::UpgradeDb& db, int from, const juce::String& rows, UpgradeRun& run)
+{
+    runSteps (7, from, run);
+    SqlitetoXml::disconnect();
+    ASSERT_TRUE (db.exec (rows)) << db.lastError;
+    SchemaSteps::stepFrom (from) (run);
+    SqlitetoXml::disconnect();
+}
 } // namespace
 
 TEST (SchemaSteps2to8, GrowersBecomePartiesAndKeepTheirParcels)
@@ -412,15 +423,10 @@ TEST (SchemaSteps44to45, StoredReferencesGetTheirComparedFormKeptAndIndexedAsShi
 {
     vtest::UpgradeDb db ({ "v7-schema.sql" });
     UpgradeRun run;
-    runSteps (7, 44, run);
-    SqlitetoXml::disconnect();
     // A reference stored as a number, or as bytes that are not UTF-8 (read as Latin-1), has the
     // form the look-ups give the text they read of it.
-    ASSERT_TRUE (db.exec (u8 ("INSERT INTO racun(id,tip,sklic) VALUES (1,0,'si00 2024 1'),(2,0,'RF18" "\xc2\xa0" "5390\t0754'),"
-                              "(3,0,''),(4,0,NULL),(5,10,'ab-12'),(7,0,20241),(8,0,2.5),(9,0,X'736920E8')")))
-        << db.lastError;
-    SchemaSteps::stepFrom (44) (run);
-    SqlitetoXml::disconnect();
+    stepOverRows (db, 44, u8 ("INSERT INTO racun(id,tip,sklic) VALUES (1,0,'si00 2024 1'),(2,0,'RF18" "\xc2\xa0" "5390\t0754'),"
+                              "(3,0,''),(4,0,NULL),(5,10,'ab-12'),(7,0,20241),(8,0,2.5),(9,0,X'736920E8')"), run);
     EXPECT_EQ (db.version(), 45);
     EXPECT_EQ (run.getFailedStatements(), 0);
     EXPECT_EQ (db.rows ("SELECT id,sklicnorm FROM racun ORDER BY id"),
@@ -442,13 +448,8 @@ TEST (SchemaSteps44to45, ReferencesWhoseFormsCannotBeWrittenStopTheStepWithNothi
 {
     vtest::UpgradeDb db ({ "v7-schema.sql" });
     UpgradeRun run;
-    runSteps (7, 44, run);
-    SqlitetoXml::disconnect();
-    ASSERT_TRUE (db.exec ("INSERT INTO racun(id,tip,sklic) VALUES (1,0,'si00 1'),(2,0,'si00 2');"
-                          "CREATE TRIGGER fault BEFORE UPDATE ON racun WHEN NEW.id=2 BEGIN SELECT RAISE(ABORT,'injected fault'); END;"))
-        << db.lastError;
-    SchemaSteps::stepFrom (44) (run);
-    SqlitetoXml::disconnect();
+    stepOverRows (db, 44, "INSERT INTO racun(id,tip,sklic) VALUES (1,0,'si00 1'),(2,0,'si00 2');"
+                          "CREATE TRIGGER fault BEFORE UPDATE ON racun WHEN NEW.id=2 BEGIN SELECT RAISE(ABORT,'injected fault'); END;", run);
     EXPECT_TRUE (run.isAborted());
     EXPECT_TRUE (run.getAbortReason().contains ("injected fault")) << run.getAbortReason();
     EXPECT_EQ (db.version(), 44);
@@ -461,11 +462,7 @@ TEST (SchemaSteps45to46, JournalRowsKeptBeforeHoldNoClaim)
 {
     vtest::UpgradeDb db ({ "v7-schema.sql" });
     UpgradeRun run;
-    runSteps (7, 45, run);
-    SqlitetoXml::disconnect();
-    ASSERT_TRUE (db.exec ("INSERT INTO fumessage(id,uuid,tip2,opomba) VALUES (1,'u-1',2,'NI ok')")) << db.lastError;
-    SchemaSteps::stepFrom (45) (run);
-    SqlitetoXml::disconnect();
+    stepOverRows (db, 45, "INSERT INTO fumessage(id,uuid,tip2,opomba) VALUES (1,'u-1',2,'NI ok')", run);
     EXPECT_EQ (db.version(), 46);
     EXPECT_EQ (run.getFailedStatements(), 0);
     EXPECT_EQ (db.rows ("SELECT id,opomba,sending_until FROM fumessage"), sa ({ "1|NI ok|<null>" }));
@@ -493,12 +490,8 @@ TEST (SchemaSteps46to47, JournalRowsKeptBeforeHaveNoLengthOfTheirOwn)
 {
     vtest::UpgradeDb db ({ "v7-schema.sql" });
     UpgradeRun run;
-    runSteps (7, 46, run);
-    SqlitetoXml::disconnect();
-    ASSERT_TRUE (db.exec ("INSERT INTO fumessage(id,uuid,datetime,tip2,opomba,sending_until) VALUES "
-                          "(1,'u-1','2026-12-14 10:00:00',2,'NI ok',1765706450)")) << db.lastError;
-    SchemaSteps::stepFrom (46) (run);
-    SqlitetoXml::disconnect();
+    stepOverRows (db, 46, "INSERT INTO fumessage(id,uuid,datetime,tip2,opomba,sending_until) VALUES "
+                          "(1,'u-1','2026-12-14 10:00:00',2,'NI ok',1765706450)", run);
     EXPECT_EQ (db.version(), 47);
     EXPECT_EQ (run.getFailedStatements(), 0);
     EXPECT_EQ (db.rows ("SELECT id,opomba,sending_until,sending_ms FROM fumessage"), sa ({ "1|NI ok|1765706450|<null>" }));
@@ -510,12 +503,8 @@ TEST (SchemaSteps47to48, JournalRowsKeptBeforeNameNoComputer)
 {
     vtest::UpgradeDb db ({ "v7-schema.sql" });
     UpgradeRun run;
-    runSteps (7, 47, run);
-    SqlitetoXml::disconnect();
-    ASSERT_TRUE (db.exec ("INSERT INTO fumessage(id,uuid,datetime,tip2,opomba,sending_until,sending_ms) VALUES "
-                          "(1,'u-1','2026-12-14 10:00:00',2,'NI ok',1765706450,20000)")) << db.lastError;
-    SchemaSteps::stepFrom (47) (run);
-    SqlitetoXml::disconnect();
+    stepOverRows (db, 47, "INSERT INTO fumessage(id,uuid,datetime,tip2,opomba,sending_until,sending_ms) VALUES "
+                          "(1,'u-1','2026-12-14 10:00:00',2,'NI ok',1765706450,20000)", run);
     EXPECT_EQ (db.version(), 48);
     EXPECT_EQ (run.getFailedStatements(), 0);
     EXPECT_EQ (db.rows ("SELECT id,opomba,sending_ms,sending_host FROM fumessage"), sa ({ "1|NI ok|20000|<null>" }));
