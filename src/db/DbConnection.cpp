@@ -282,7 +282,7 @@ bool DbConnection::TextFunction::addTo (sqlite3* db, const char* name, Transform
 DbConnection::TextFunction::TextFunction (const char* functionName, Transform transform) : name (functionName)
 {
     std::lock_guard<std::recursive_mutex> guard (mutex());
-    if (addTo (connection, name, transform))
+    if (addTo (connection, name.c_str(), transform))
         addedTo = connection;
 }
 
@@ -291,7 +291,7 @@ DbConnection::TextFunction::~TextFunction()
     std::lock_guard<std::recursive_mutex> guard (mutex());
     // A connection closed meanwhile took the function with it.
     if (addedTo != nullptr && addedTo == connection)
-        sqlite3_create_function_v2 (connection, name, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2 (connection, name.c_str(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 DbConnection::LargePageCache::LargePageCache()

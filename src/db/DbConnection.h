@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <mutex>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -75,7 +76,7 @@ public:
         static bool addTo (sqlite3* db, const char* name, Transform transform);
 
     private:
-        const char* name;
+        std::string name;
         sqlite3* addedTo = nullptr;
     };
 
