@@ -251,7 +251,7 @@ juce::String parentOf (int rows)
 // sees every row as it was stored (each value's own class, the id as the row's key), other tables
 // keep naming the table, and nothing of the moved table stays.
 const int kMovedAsideRows[] = { 5, vindoro::SchemaStep::kCopiedAsideBelowRows };
-}
+} // namespace
 
 TEST (SchemaStepRebuild, MovingAsideKeepsEveryRowAndOtherTablesReferences)
 {
