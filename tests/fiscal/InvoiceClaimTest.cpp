@@ -131,30 +131,6 @@ void claimWith (SQLtoXml& db, const juce::String& length, const juce::String& da
         << db.lastError;
     ASSERT_TRUE (db.sqlQueryNA ("INSERT INTO fuinvoice(id,racunid,mesid) VALUES(7,1,9)"));
 }
-
-/** The time zone of this process for as long as it lives. */
-class TimeZone
-{
-public:
-    explicit TimeZone (const char* zone)
-    {
-        if (const char* now = std::getenv ("TZ"))
-            saved = now;
-        setenv ("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (saved.has_value())
-            setenv ("TZ", saved->c_str(), 1);
-        else
-            unsetenv ("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> saved;
-};
 } // namespace
 
 // How long a claim stands is its claimant's limit as its journal row keeps it, within what an
@@ -232,7 +208,7 @@ TEST (InvoiceClaimStored, AClaimWithoutItsLengthIsJudgedAlikeInEveryTimeZone)
     for (const auto* zone : { "Europe/Ljubljana", "America/New_York", "Asia/Tokyo", "Pacific/Chatham", "UTC" })
     {
         SCOPED_TRACE (zone);
-        TimeZone watcher (zone);
+        vtest::TimeZone watcher (zone);
         const auto stored = fc::readSending (db, 1);
         ASSERT_TRUE (fc::isClaimed (stored));
         if (! read.has_value())

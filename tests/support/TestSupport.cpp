@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <cstdlib>
+#include <ctime>
 
 namespace vtest
 {
@@ -86,6 +87,23 @@ FreshDatabase::~FreshDatabase()
 {
     // Before the folder goes: the next test must never find this file still open.
     SqlitetoXml::disconnect();
+}
+
+TimeZone::TimeZone (const char* zone)
+{
+    if (const char* now = std::getenv ("TZ"))
+        saved = now;
+    setenv ("TZ", zone, 1);
+    tzset();
+}
+
+TimeZone::~TimeZone()
+{
+    if (saved.has_value())
+        setenv ("TZ", saved->c_str(), 1);
+    else
+        unsetenv ("TZ");
+    tzset();
 }
 
 LogCapture::LogCapture()

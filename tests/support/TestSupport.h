@@ -4,7 +4,9 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <string>
 
 namespace juce
 {
@@ -102,6 +104,19 @@ private:
     mutable std::mutex mutex;
     juce::StringArray captured;
     juce::Logger* previous = nullptr;
+};
+
+/** The time zone of this process for as long as it lives; the one before comes back after. */
+class TimeZone
+{
+public:
+    explicit TimeZone (const char* zone);
+    ~TimeZone();
+    TimeZone (const TimeZone&) = delete;
+    TimeZone& operator= (const TimeZone&) = delete;
+
+private:
+    std::optional<std::string> saved;
 };
 
 /** Keeps X protocol errors (an unknown atom on a server with no window manager) from ending the test program. */
