@@ -106,6 +106,14 @@ String greenwichMoment (const String& text)
     refuse (String (Banka::kBadDate) + text);
 }
 
+/** The day of a moment of the statement's period as the file writes it, on its own clock: the
+    day the bank meant, whatever clock the workstation keeps; empty when not given. */
+String ownDayOf (const String& text)
+{
+    const auto moment = Moment::read (text, true);
+    return moment ? moment->dayText() : String();
+}
+
 /** A statement's number as the bank counts: its digits without leading zeros. */
 String statementNumber (const String& written)
 {
@@ -682,8 +690,11 @@ void Banka::readStatements (Stream& in)
         // A statement in pages comes as one message a page: the page tells one page from another.
         statement.page = statementNumber (find.text (root, { "BkToCstmrStmt", "GrpHdr", "MsgPgntn", "PgNb" }));
         statement.legalNumber = statementNumber (find.text (stmt, { "LglSeqNb" }));
-        statement.periodFrom = greenwichMoment (find.text (stmt, { "FrToDt", "FrDtTm" }).trim());
-        statement.periodTo = greenwichMoment (find.text (stmt, { "FrToDt", "ToDtTm" }).trim());
+        const auto periodFrom = find.text (stmt, { "FrToDt", "FrDtTm" }).trim(), periodTo = find.text (stmt, { "FrToDt", "ToDtTm" }).trim();
+        statement.periodFrom = greenwichMoment (periodFrom);
+        statement.periodTo = greenwichMoment (periodTo);
+        statement.periodFromDay = ownDayOf (periodFrom);
+        statement.periodToDay = ownDayOf (periodTo);
 
         fromEntries = ! readDay (find, stmt, statement);
         log ("setIzpisek", "Dodajam izpisek z oznako " + statement.oznaka + " dne:" + statement.datum);

@@ -225,6 +225,7 @@ public:
         juce::String oznaka, datum, ownIban, currency;
         juce::String electronicNumber, legalNumber;     // as the bank numbers its statements, empty when not given
         juce::String periodFrom, periodTo;              // the period's ends in Greenwich time, empty when not given
+        juce::String periodFromDay, periodToDay;        // the period's first and last day on the file's own clock
         bool dayMayShift = false;                       // its day came from a moment: another clock may give the next one
         juce::String page;                              // its page of a statement in pages (the message's page number), empty for none
         std::vector<Item> items;

@@ -129,11 +129,11 @@ const StoredStatement* knownAgain (const Banka::Statement& statement, const std:
             return &stored;
         // The same label, day and opening balance with another closing one: fetched again later
         // in the day, or corrected by the bank; so is the same legal number under another label,
-        // of the same day or dated a day later.
+        // of the same day or dated a day later or earlier.
         const bool sameStart = label ? agrees (opening, stored.opening)
                                      : agrees (statement.legalNumber, stored.legalNumber) && ! differs (opening, stored.opening);
-        const bool dayLater = ! label && days == 1 && stored.day < statement.datum.substring (0, 10);
-        if ((days == 0 || dayLater) && sameStart && differs (closing, stored.closing))
+        const bool dayApart = ! label && days == 1;
+        if ((days == 0 || dayApart) && sameStart && differs (closing, stored.closing))
         {
             fetchedAgain = true;
             return &stored;
@@ -225,16 +225,12 @@ bool namedBy (const Banka::Item& item, const StoredEntry& s)
     return item.acctSvcrRef.isNotEmpty() && detail::sameReference (item.acctSvcrRef, s.acctSvcrRef);
 }
 
-/** Whether the entry names the row's counterparty: by its account or its name, or neither names
-    any. A row that keeps no counterparty tells nothing against it. */
+/** Whether the entry may name the row's counterparty: it names it by its account or its name, or
+    the two have no fact to compare (a row that keeps none, an account on one side and a name on
+    the other), which tells nothing against it. */
 bool sameCounterparty (const Banka::Item& item, const StoredEntry& row)
 {
-    if (! row.knowsCounterparty)
-        return true;
-    const bool account = item.counterparty.isNotEmpty() && item.counterparty == row.account;
-    const bool name = item.trIme.isNotEmpty() && row.name.isNotEmpty() && plain (item.trIme) == plain (row.name);
-    const bool none = item.counterparty.isEmpty() && row.account.isEmpty() && item.trIme.isEmpty() && row.name.isEmpty();
-    return account || name || none;
+    return detail::counterpartyOf (item, row) != detail::Counterparty::other;
 }
 
 /** Whether an entry of a statement the bank corrected may be the row `gone`, which it no longer
@@ -649,9 +645,14 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
         }
     }
     d.oneWord = d.kind == StatementDecision::Kind::knownAgain && newReferencesAlone && d.count (EntryDecision::Way::left) > 1;
-    // The bank's balances are the stored statement's wherever its rows add up to them.
-    if (corrected)
-        d.takeFacts = rowsAddUp (statement, d);
+    // The bank's balances are the stored statement's wherever its rows add up to them. Where its
+    // new movement does not bring them there (a change or a row it no longer holds stands
+    // between), booked alone it would leave the stored closing with rows of another movement:
+    // that movement is the person's with the changes, and the rows keep the closing kept.
+    if (corrected && ! (d.takeFacts = rowsAddUp (statement, d)))
+        for (auto& e : d.entries)
+            if (e.way == EntryDecision::Way::book)
+                e.way = EntryDecision::Way::left;
 }
 
 StatementDecision decideAgainst (const Banka::Statement& statement, Compared& known, Taken& taken)

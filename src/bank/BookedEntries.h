@@ -45,6 +45,9 @@ struct Span
     juce::String from, to;
 };
 Span spanOf (const juce::String& day, const juce::String& periodFrom, const juce::String& periodTo);
+/** The days of the statement's period (FrToDt) as the file dates them, on its own clock whatever
+    the workstation's; empty without a period. */
+Span periodDaysOf (const Banka::Statement& statement);
 /** The local days a statement covers: its period (FrToDt) where it gives one, else from its
     opening balance's day to its closing balance's day, else its own day; and always at least the
     booking days of its entries. Empty for a statement of no day. */
@@ -101,7 +104,8 @@ enum class Agreement
     on counts (its statement's when the file gives none), unless the bank's own reference on both
     names it. The bank's references count only where both carry them. In part: the same side,
     amount, days and reference, and the counterparty at least by its account or its name, with
-    another text or another name or account beside the one that agrees. */
+    another text or another name or account beside the one that agrees, or with no fact to
+    compare it by. Where either gives a value day alone, the days agree by the value days. */
 Agreement agreement (const Banka::Item& item, const StoredEntry& s);
 
 /** Whether a read entry is the row of its own statement exported again: every fact agrees as
@@ -281,12 +285,13 @@ struct StatementDecision
 /** The decision for one statement, from what was read alone. The statement is the stored one when
     its account, day (or period) and balances agree and its label, legal number or electronic
     number agrees, or when it is that statement fetched again (the same label, day and opening
-    balance, all its entries and more); the same label (or legal number: also dated a day later),
+    balance, all its entries and more); the same label (or legal number: also dated a day apart),
     day and opening with another closing otherwise is the stored one as the bank corrected it: its
-    entries like a row the stored one no longer holds (the same side and counterparty, and amount
-    or reference, or neither carrying a reference) are those rows changed, each for the person to
+    entries like a row the stored one no longer holds (the same side, a counterparty not another,
+    and amount or reference, or neither carrying a reference) are those rows changed, each for the person to
     say beside the row it replaces, and the others are the day's later movement, decided as any
-    entry; the stored statement takes the new balances where its rows then add up to them. Where only the account, day and balances agree and some entries do, the person says. On
+    entry; the stored statement takes the new balances where its rows then add up to them, and
+    where they would not, its new movement is the person's too. Where only the account, day and balances agree and some entries do, the person says. On
     its own statement an entry is recognised when it is the row exported again (each row taken
     once). Then an entry the same in every fact as one booked on a statement that may hold it
     (holdersOf) is recognised there, each row for one entry, and one alike in

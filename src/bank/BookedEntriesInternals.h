@@ -23,6 +23,17 @@ Span periodOf (const Banka::Statement& statement);
     that agree most are the ones shown beside it. */
 int likeness (const Banka::Item& item, const StoredEntry& s);
 
+/** What the counterparties of an entry and a row tell of each other: the same party (by its
+    account or its name, or neither naming any), another, or nothing where they have no fact in
+    common (an account on one side, a name on the other; a row that kept none). */
+enum class Counterparty
+{
+    same,
+    other,
+    unknown
+};
+Counterparty counterpartyOf (const Banka::Item& item, const StoredEntry& row);
+
 /** The day the bank booked the entry on: its booking day, else its own value day, else its
     statement's day (a statement over several days has no one day for its entries). */
 juce::String bookedOn (const Banka::Item& item);

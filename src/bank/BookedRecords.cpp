@@ -28,6 +28,19 @@ String bookedOn (const Banka::Item& item)
     return item.bookingDay.isNotEmpty() ? item.bookingDay : item.valueDay.isNotEmpty() ? item.valueDay : item.statementDay;
 }
 
+Counterparty counterpartyOf (const Banka::Item& item, const StoredEntry& row)
+{
+    if (! row.knowsCounterparty)
+        return Counterparty::unknown;
+    const bool accounts = item.counterparty.isNotEmpty() && row.account.isNotEmpty();
+    const bool names = item.trIme.isNotEmpty() && row.name.isNotEmpty();
+    if ((accounts && item.counterparty == row.account) || (names && plain (item.trIme) == plain (row.name)))
+        return Counterparty::same;
+    if (item.counterparty.isEmpty() && row.account.isEmpty() && item.trIme.isEmpty() && row.name.isEmpty())
+        return Counterparty::same;
+    return accounts || names ? Counterparty::other : Counterparty::unknown;
+}
+
 std::optional<int> dayNumber (const String& day)
 {
     if (day.length() < 10 || day[4] != '-' || day[7] != '-')
@@ -135,15 +148,27 @@ Span spanOf (const String& day, const String& periodFrom, const String& periodTo
     return { from, to };
 }
 
+Span periodDaysOf (const Banka::Statement& statement)
+{
+    const auto& from = statement.periodFromDay;
+    const auto& to = statement.periodToDay;
+    if (from.isNotEmpty() && to.isNotEmpty())
+        return to < from ? Span() : Span { from, to };
+    // A statement that kept its period's moments alone: their days on this workstation's clock.
+    return spanOf ({}, statement.periodFrom, statement.periodTo);
+}
+
 namespace detail
 {
 Span periodOf (const Banka::Statement& statement)
 {
     const auto day = statement.datum.substring (0, 10);
     Span span { day, day };
-    if (statement.periodFrom.isNotEmpty() && statement.periodTo.isNotEmpty())
-        span = spanOf (day, statement.periodFrom, statement.periodTo);
-    else if (statement.openingDay.isNotEmpty() && statement.closingDay.isNotEmpty() && statement.openingDay <= statement.closingDay)
+    const bool hasPeriod = statement.periodFrom.isNotEmpty() && statement.periodTo.isNotEmpty();
+    // A period that ends before it begins leaves the statement its own day.
+    if (const auto period = periodDaysOf (statement); hasPeriod && period.from.isNotEmpty())
+        span = period;
+    else if (! hasPeriod && statement.openingDay.isNotEmpty() && statement.closingDay.isNotEmpty() && statement.openingDay <= statement.closingDay)
         span = { statement.openingDay, statement.closingDay };
     return span;
 }
@@ -338,10 +363,13 @@ Agreement agreement (const Banka::Item& item, const StoredEntry& s)
         return sameBookingDay && sameCounterparty && ! conflicting (item.acctSvcrRef, s.acctSvcrRef) ? Agreement::part : Agreement::none;
     }
     const bool namedAlike = item.acctSvcrRef.isNotEmpty() && detail::sameReference (item.acctSvcrRef, s.acctSvcrRef);
+    // Where either gives a value day alone, the value days are all the two have to agree on: the
+    // other's booking day may lie on either side of it.
+    const bool valueDaysAlone = (item.bookingDay.isEmpty() || s.bookingDay.isEmpty()) && item.valueDay.isNotEmpty();
     bool daysAgree = true;
     if (s.knowsDays || s.bookingDay.isNotEmpty() || s.valueDay.isNotEmpty())
         daysAgree = s.valueDay == item.valueDay
-                    && (namedAlike || (s.knowsDays && s.statementBookingDay == detail::bookedOn (item)));
+                    && (namedAlike || (s.knowsDays && (valueDaysAlone || s.statementBookingDay == detail::bookedOn (item))));
     else
         // A row an earlier version booked without its days: only the bank's own reference tells
         // it is the same entry.
@@ -353,8 +381,10 @@ Agreement agreement (const Banka::Item& item, const StoredEntry& s)
     const bool nameAgrees = ! s.knowsCounterparty || plain (s.name) == plain (item.trIme);
     if (accountAgrees && nameAgrees && sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme)))
         return Agreement::full;
+    // A counterparty with no fact in common tells nothing against the rest, which agrees.
     const bool counterpartyInPart = (accountAgrees && item.counterparty.isNotEmpty()) || (nameAgrees && item.trIme.isNotEmpty())
-                                    || (item.counterparty.isEmpty() && item.trIme.isEmpty() && accountAgrees && nameAgrees);
+                                    || (item.counterparty.isEmpty() && item.trIme.isEmpty() && accountAgrees && nameAgrees)
+                                    || detail::counterpartyOf (item, s) == detail::Counterparty::unknown;
     return counterpartyInPart ? Agreement::part : Agreement::none;
 }
 

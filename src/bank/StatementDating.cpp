@@ -22,7 +22,7 @@ String nextDay (const String& day)
     else `read`, the day it was read under. */
 String firstDayOf (const Banka::Statement& statement, bool opensWithPrevious, const String& read)
 {
-    const auto period = booked::spanOf ({}, statement.periodFrom, statement.periodTo);
+    const auto period = booked::periodDaysOf (statement);
     if (period.from.isNotEmpty())
         return period.from;
     if (! statement.opening || statement.openingDay.isEmpty())

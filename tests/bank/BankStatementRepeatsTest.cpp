@@ -37,7 +37,8 @@ constexpr const char* kPayerP = "SI56020100000001033";
 constexpr const char* kPayerQ = "SI56033000001232967";
 
 /** One entry as a bank writes it; empty texts are left out of the file (an empty account: a
-    party named without one, as a bank names itself on its charges). */
+    party named without one, as a bank names itself on its charges; an empty payer: an account
+    without its holder's name). */
 struct Entry
 {
     String amount = "125.00";
@@ -118,7 +119,9 @@ String statementXml (const String& version, const Stmt& s)
         n << "<NtryDtls><TxDtls><Refs><EndToEndId>NOTPROVIDED</EndToEndId></Refs>";
         if (! v02)
             n << "<Amt Ccy=\"EUR\">" << e.amount << "</Amt><CdtDbtInd>" << (e.debit ? "DBIT" : "CRDT") << "</CdtDbtInd>";
-        n << "<RltdPties><" << side << ">" << (v08 ? "<Pty>" + name + "</Pty>" : name) << "</" << side << ">";
+        n << "<RltdPties>";
+        if (e.payer.isNotEmpty())
+            n << "<" << side << ">" << (v08 ? "<Pty>" + name + "</Pty>" : name) << "</" << side << ">";
         if (e.account.isNotEmpty())
             n << "<" << side << "Acct><Id><IBAN>" << e.account << "</IBAN></Id></" << side << "Acct>";
         n << "</RltdPties><RmtInf><Strd>";
@@ -220,9 +223,11 @@ struct Pair
     /** Where the pair says them: each statement row's label, the day it is stored under and its
         entries' days ("IZP-A:2026-12-04:2026-12-04/2026-12-05"). */
     const char* days = "";
-    /** The closing balance each stored statement keeps afterwards ("IZP-A:1200.00"), where the
-        pair names them. */
+    /** The closing balance each stored statement keeps afterwards, which its rows add up to from
+        its opening ("IZP-A:1200.00"), where the pair names them. */
     const char* closings = nullptr;
+    /** The workstation's time zone while the pair is booked, where it is not the test's own. */
+    const char* clock = nullptr;
 };
 
 StringArray tokens (const char* text) { return StringArray::fromTokens (text, ",", {}); }
@@ -624,6 +629,26 @@ std::vector<Pair> pairs()
     out.push_back ({ "the days' statements after a week of entries with value days alone", valuedWeek, weekDays, 0, 3, 0,
                      "IZP-W:3,IZP-W1:0,IZP-W2:0,IZP-W3:0" });
 
+    // An entry that gives a value day alone agrees on days with a row by their value days: the
+    // day's statement booked it on the 1st with the value day of the day before.
+    const auto valuedDayBefore = with (on (Entry(), "2026-12-01", "100.00", "SI00 24"), [] (Entry& e) { e.valueDay = "2026-11-30"; });
+    const auto secondOfMonth = with (on (q, "2026-12-02", "14.00", "SI00 25"), [] (Entry& e) { e.valueDay = "2026-12-01"; });
+    const auto third = on (Entry(), "2026-12-03", "15.00", "SI00 26");
+    const Stmt dailyValuedBefore { "IZP-V1", "2026-12-01", {}, {}, 100000, { valuedDayBefore } };
+    Stmt monthValued { "IZP-VM", "2026-12-01", {}, {}, 100000, { valued (valuedDayBefore), valued (w2), valued (w3) } };
+    monthValued.from = "2026-12-01";
+    monthValued.to = "2026-12-31";
+    out.push_back ({ "a month of entries with value days alone after a day's entry valued the day before", dailyValuedBefore, monthValued, 2, 1, 0,
+                     "IZP-V1:1,IZP-VM:2" });
+    out.push_back ({ "a day's entry valued the day before after a month of entries with value days alone", monthValued, dailyValuedBefore, 0, 1, 0,
+                     "IZP-VM:3,IZP-V1:0" });
+    Stmt weekValued { "IZP-VW", "2026-12-01", {}, {}, 100000, { valued (valuedDayBefore), valued (secondOfMonth), valued (third) } };
+    weekValued.from = "2026-12-01";
+    weekValued.to = "2026-12-07";
+    out.push_back ({ "a week of entries with value days alone over two days' entries valued the day before",
+                     File { dailyValuedBefore, Stmt { "IZP-V2", "2026-12-02", {}, {}, 110000, { secondOfMonth } } }, weekValued, 1, 2, 0,
+                     "IZP-V1:1,IZP-V2:1,IZP-VW:1" });
+
     // 15. A fetch of the day on the final statement's way, whatever order the final lists its
     // entries in and whichever came first: a fetch from the middle of the day found later.
     const Stmt midDay { "INTRADAY-2", "2026-12-10", {}, {}, 112500, { i2, i3 } };
@@ -656,6 +681,34 @@ std::vector<Pair> pairs()
     out.push_back ({ "a correction under another label, the same legal number, a day later", legalA, legalNextDay, 0, 1, 1, "IZP-A:2", "IZP-A changed" });
     out.back().closings = "IZP-A:1165.00";
 
+    // A counterparty that cannot be compared (the stored row names the account alone, the
+    // correction the name alone) tells nothing against the reference and the amount: the person
+    // says whether the bank changed that row.
+    const auto accountAlone = [] (Entry e) { e.payer = {}; return e; };
+    const auto nameAlone = [] (Entry e) { e.account = {}; return e; };
+    out.push_back ({ "a correction naming the payer the stored row knows by its account alone",
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, accountAlone (forty) } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, nameAlone (fortyFive) } }, 0, 1, 1, "IZP-A:2", "IZP-A changed" });
+    out.back().closings = "IZP-A:1165.00";
+    // A correction whose changes are not answered yet, or that drops a row no entry replaces, books
+    // none of its new movement on its own: the stored rows keep adding up to the closing kept, and
+    // each new entry is the person's with the changes.
+    const auto hundredFive = with (hundred, [] (Entry& e) { e.amount = "105.00"; });
+    const auto fifteenQ = on (q, "2026-12-04", "15.00", "SI00 56");
+    out.push_back ({ "a correction changing an amount, with the day's later movement", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { hundred } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { hundredFive, fifteenQ } }, 0, 0, 2, "IZP-A:1", "IZP-A changed,IZP-A changed" });
+    out.back().closings = "IZP-A:1100.00";
+    const auto thirtyQ = on (q, "2026-12-04", "30.00", "SI00 57");
+    out.push_back ({ "a correction dropping a row and bringing another payer's", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, thirtyQ } }, 0, 1, 1, "IZP-A:2", "IZP-A changed" });
+    out.back().closings = "IZP-A:1165.00";
+    // The same legal number with another closing is the bank's correction whichever day it is dated.
+    Stmt legalDayBefore = legalCorrected;
+    legalDayBefore.day = "2026-12-03";
+    out.push_back ({ "a correction under another label, the same legal number, a day earlier", legalA, legalDayBefore, 0, 1, 1, "IZP-A:2",
+                     "IZP-A changed" });
+    out.back().closings = "IZP-A:1165.00";
+
     // 17. A statement never stands after its own closing or its entries: one whose first balance
     // is the day before's closing (PRCD) dated its own day, as a bank dates every date of its file
     // on the statement's day, is stored under that day, and an entry without dates in it.
@@ -679,6 +732,17 @@ std::vector<Pair> pairs()
     dayBefore.openingDay = "2027-01-04";
     out.push_back ({ "opening with the day before's closing of the day before", dayBefore, dayBefore, 0, 1, 0, "IZP-0105:1", "", false, -1,
                      "IZP-0105:2027-01-05:2027-01-05" });
+    // The days of a statement's period are the file's own, whatever clock the workstation keeps:
+    // the daily statements of the year's last day and the next year's first on a Greenwich clock.
+    const auto dailyOf = [] (Stmt s) {
+        s.from = s.to = s.day;
+        return s;
+    };
+    out.push_back ({ "the year's last day and the next year's first with their periods on a Greenwich clock",
+                     dailyOf (Stmt { "IZP-1231", "2026-12-31", {}, {}, 100000, { on (Entry(), "2026-12-31", "31.00", "SI00 31") } }),
+                     dailyOf (Stmt { "IZP-0101", "2027-01-01", {}, {}, 103100, { on (q, "2027-01-01", "20.00", "SI00 1") } }), 1, 0, 0,
+                     "IZP-1231:1,IZP-0101:1", "", false, -1, "IZP-1231:2026-12-31:2026-12-31,IZP-0101:2027-01-01:2027-01-01" });
+    out.back().clock = "UTC";
     return out;
 }
 } // namespace bank_repeats
@@ -695,6 +759,9 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
         for (const auto& pair : pairs())
         {
             SCOPED_TRACE (String ("camt.053.001.") + version + ": " + pair.what);
+            std::optional<vtest::TimeZone> clock;
+            if (pair.clock != nullptr)
+                clock.emplace (pair.clock);
             vtest::FreshDatabase database;
             const auto db = database.file();
             ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
@@ -748,13 +815,17 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
                        tokens (pair.rows));
             if (pair.closings != nullptr)
             {
-                StringArray closings;
-                for (const auto& row : vtest::rowsOf (db, "SELECT oznaka||'|'||bankref FROM bizpisek WHERE id>1 ORDER BY id"))
+                StringArray closings, rowsAddUpTo;
+                for (const auto& row : vtest::rowsOf (db, "SELECT oznaka||'|'||bankref||'|'||(SELECT printf('%d',IFNULL(SUM(round(t.dobro*100)-round(t.breme*100)),0)) "
+                                                          "FROM transakcija t WHERE t.bizpisek=b.id) FROM bizpisek b WHERE id>1 ORDER BY id"))
                 {
-                    const auto facts = StringArray::fromTokens (row.fromFirstOccurrenceOf ("|", false, false), "\x1f", {});
-                    closings.add (row.upToFirstOccurrenceOf ("|", false, false) + ":" + amountText (facts[6].getLargeIntValue()));
+                    const auto parts = StringArray::fromTokens (row, "|", {});
+                    const auto facts = StringArray::fromTokens (parts[1], "\x1f", {});
+                    closings.add (parts[0] + ":" + amountText (facts[6].getLargeIntValue()));
+                    rowsAddUpTo.add (parts[0] + ":" + amountText (facts[5].getLargeIntValue() + parts[2].getLargeIntValue()));
                 }
                 EXPECT_EQ (closings, tokens (pair.closings));
+                EXPECT_EQ (rowsAddUpTo, tokens (pair.closings));
             }
             if (*pair.days != 0)
                 EXPECT_EQ (vtest::rowsOf (db, "SELECT b.oznaka||':'||substr(b.datum,1,10)||':'||(SELECT group_concat(d,'/') FROM (SELECT t.datum AS d "
