@@ -635,19 +635,23 @@ std::vector<Pair> pairs()
     const auto secondOfMonth = with (on (q, "2026-12-02", "14.00", "SI00 25"), [] (Entry& e) { e.valueDay = "2026-12-01"; });
     const auto third = on (Entry(), "2026-12-03", "15.00", "SI00 26");
     const Stmt dailyValuedBefore { "IZP-V1", "2026-12-01", {}, {}, 100000, { valuedDayBefore } };
-    Stmt monthValued { "IZP-VM", "2026-12-01", {}, {}, 100000, { valued (valuedDayBefore), valued (w2), valued (w3) } };
-    monthValued.from = "2026-12-01";
-    monthValued.to = "2026-12-31";
+    // A statement over the days from `from` to `to` (FrToDt).
+    const auto over = [] (Stmt s, const String& from, const String& to) {
+        s.from = from;
+        s.to = to;
+        return s;
+    };
+    const auto monthValued = over (Stmt { "IZP-VM", "2026-12-01", {}, {}, 100000, { valued (valuedDayBefore), valued (w2), valued (w3) } }, "2026-12-01",
+                                   "2026-12-31");
     out.push_back ({ "a month of entries with value days alone after a day's entry valued the day before", dailyValuedBefore, monthValued, 2, 1, 0,
                      "IZP-V1:1,IZP-VM:2" });
     out.push_back ({ "a day's entry valued the day before after a month of entries with value days alone", monthValued, dailyValuedBefore, 0, 1, 0,
                      "IZP-VM:3,IZP-V1:0" });
-    Stmt weekValued { "IZP-VW", "2026-12-01", {}, {}, 100000, { valued (valuedDayBefore), valued (secondOfMonth), valued (third) } };
-    weekValued.from = "2026-12-01";
-    weekValued.to = "2026-12-07";
     out.push_back ({ "a week of entries with value days alone over two days' entries valued the day before",
-                     File { dailyValuedBefore, Stmt { "IZP-V2", "2026-12-02", {}, {}, 110000, { secondOfMonth } } }, weekValued, 1, 2, 0,
-                     "IZP-V1:1,IZP-V2:1,IZP-VW:1" });
+                     File { dailyValuedBefore, Stmt { "IZP-V2", "2026-12-02", {}, {}, 110000, { secondOfMonth } } },
+                     over (Stmt { "IZP-VW", "2026-12-01", {}, {}, 100000, { valued (valuedDayBefore), valued (secondOfMonth), valued (third) } },
+                           "2026-12-01", "2026-12-07"),
+                     1, 2, 0, "IZP-V1:1,IZP-V2:1,IZP-VW:1" });
 
     // 15. A fetch of the day on the final statement's way, whatever order the final lists its
     // entries in and whichever came first: a fetch from the middle of the day found later.
@@ -734,10 +738,7 @@ std::vector<Pair> pairs()
                      "IZP-0105:2027-01-05:2027-01-05" });
     // The days of a statement's period are the file's own, whatever clock the workstation keeps:
     // the daily statements of the year's last day and the next year's first on a Greenwich clock.
-    const auto dailyOf = [] (Stmt s) {
-        s.from = s.to = s.day;
-        return s;
-    };
+    const auto dailyOf = [over] (const Stmt& s) { return over (s, s.day, s.day); };
     out.push_back ({ "the year's last day and the next year's first with their periods on a Greenwich clock",
                      dailyOf (Stmt { "IZP-1231", "2026-12-31", {}, {}, 100000, { on (Entry(), "2026-12-31", "31.00", "SI00 31") } }),
                      dailyOf (Stmt { "IZP-0101", "2027-01-01", {}, {}, 103100, { on (q, "2027-01-01", "20.00", "SI00 1") } }), 1, 0, 0,
