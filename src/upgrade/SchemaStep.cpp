@@ -150,6 +150,12 @@ bool SchemaStep::rebuildMovingAside (const juce::String& table, const juce::Stri
         return false;
 
     const juce::String moved = table + "tmp";
+    // The largest id the table ever gave: its counter goes with the table that is moved aside and
+    // dropped, and the rebuilt table's own counts only the rows copied into it.
+    auto& q = *query;
+    q.ok = false;
+    const auto given = q.sqlQueryInt ("SELECT seq FROM main.sqlite_sequence WHERE name='" + table + "'");
+    const bool counted = q.ok;
     exec ("PRAGMA foreign_keys=OFF");
     // Since SQLite 3.26 a rename also rewrites the references that other tables hold to the
     // renamed table; the legacy behaviour keeps them naming the table, so they follow the rebuild.
@@ -169,11 +175,26 @@ bool SchemaStep::rebuildMovingAside (const juce::String& table, const juce::Stri
 
     if (afterCopy)
         afterCopy();
+    if (counted)
+        keepIdsGiven (table, given);
     dropWrittenRows (moved);
     execTolerated ("PRAGMA foreign_key_check");
     execTolerated ("PRAGMA foreign_keys=ON");
     execTolerated ("PRAGMA legacy_alter_table=OFF");
     return ! run.isAborted();
+}
+
+bool SchemaStep::keepIdsGiven (const juce::String& table, juce::int64 given)
+{
+    // Only a table declared AUTOINCREMENT has a counter; the copy has made its row, unless it
+    // copied no row at all.
+    const juce::String name = quoted (table);
+    const juce::String seq (given);
+    return exec ("UPDATE main.sqlite_sequence SET seq=" + seq + " WHERE name=" + name + " AND seq<" + seq)
+        && exec ("INSERT INTO main.sqlite_sequence(name,seq) SELECT " + name + "," + seq
+                 + " WHERE NOT EXISTS (SELECT 1 FROM main.sqlite_sequence WHERE name=" + name + ")"
+                 + " AND EXISTS (SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=" + name
+                 + " AND sql LIKE '%AUTOINCREMENT%')");
 }
 
 void SchemaStep::afterCommit (std::function<void()> action)

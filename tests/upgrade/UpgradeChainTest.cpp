@@ -307,6 +307,32 @@ TEST (SchemaStepRebuild, MovingAsideWhoseCopyFailsLeavesTheTableAsItWas)
     }
 }
 
+// AUTOINCREMENT promises that an id once given is never given again: a rebuilt table goes on from
+// the largest id it ever gave, also when the row that had it was deleted before the rebuild.
+TEST (SchemaStepRebuild, MovingAsideGoesOnFromTheLargestIdEverGiven)
+{
+    const char* const deletions[] = { "DELETE FROM matka WHERE id=(SELECT MAX(id) FROM matka)", "DELETE FROM matka" };
+    for (const int rows : kMovedAsideRows)
+        for (const char* deletion : deletions)
+        {
+            SCOPED_TRACE (juce::String (rows) + " rows, " + deletion);
+            vtest::UpgradeDb db ({}, parentOf (rows));
+            const auto given = db.value ("SELECT seq FROM sqlite_sequence WHERE name='matka'");
+            ASSERT_EQ (given, juce::String (2 * (rows - 1)));
+            ASSERT_TRUE (db.exec (deletion)) << db.lastError;
+            UpgradeRun run;
+            {
+                vindoro::SchemaStep step (run, "test", 42, 43);
+                EXPECT_TRUE (step.rebuildMovingAside ("matka", "CREATE TABLE `matka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `ime` text, `nov` text)",
+                                                      "INSERT INTO matka(id,ime) SELECT t.id,t.ime FROM matkatmp AS t"));
+            }
+            EXPECT_FALSE (run.isAborted());
+            EXPECT_EQ (db.value ("SELECT seq FROM sqlite_sequence WHERE name='matka'"), given);
+            ASSERT_TRUE (db.exec ("INSERT INTO matka(ime) VALUES ('nova')")) << db.lastError;
+            EXPECT_EQ (db.value ("SELECT id FROM matka WHERE ime='nova'"), juce::String (given.getIntValue() + 1));
+        }
+}
+
 namespace
 {
 /** The bytes this process has handed to write() so far (the kernel's count, whatever the cache
