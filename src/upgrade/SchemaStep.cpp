@@ -30,6 +30,19 @@ SchemaStep::SchemaStep (UpgradeRun& r, const juce::String& stepName, int from, i
     {
         log ("ERROR: the step's transaction could not begin: " + transaction->getLastError());
         run.abort ("Transaction: " + transaction->getLastError());
+        return;
+    }
+    // Read under the step's own lock: another workstation's run may have moved the file on since
+    // this one's run was planned, and a step run again over its own work doubles rows and breaks
+    // the schema that the later steps expect.
+    const juce::String row = kind == Kind::schema ? "dbversion" : "dbmanteinance";
+    query->ok = false;
+    const auto stored = query->sqlQueryInt ("SELECT val_i FROM settings WHERE ime='" + row + "'");
+    if (! query->ok || stored != from)
+    {
+        const juce::String found = query->ok ? juce::String (stored) : juce::String ("unreadable");
+        log ("ERROR: the database is at " + row + " " + found + ", not " + juce::String (from) + ": the step does not run");
+        run.abort ("Version: the database is at " + found + ", not at " + juce::String (from));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "upgrade/MaintenanceSteps.h"
 #include "upgrade/SchemaSteps.h"
 #include "upgrade/UpgradeJournal.h"
+#include "core/Log.h"
 
 #include <optional>
 
@@ -10,8 +11,18 @@ namespace vindoro
 {
 namespace
 {
-/** The fewest steps a run writes in one transaction (UpgradeJournal): a single step has its own. */
-constexpr size_t kOneTransactionFrom = 2;
+/** The schema version or maintenance level the run plans from: what the file holds under the
+    run's lock, or what start-up read when the file cannot say. */
+int heldValue (UpgradeJournal& journal, const char* row, int believed)
+{
+    const auto stored = journal.storedValue (row);
+    if (! stored)
+        return believed;
+    if (*stored != believed)
+        vlog ("UpgradeChain", juce::String (row) + " is " + juce::String (*stored) + " under the run's lock, not " + juce::String (believed)
+              + " as read before it: another workstation has written it meanwhile");
+    return *stored;
+}
 } // namespace
 
 UpgradeChain::Plan UpgradeChain::planSchema (int startVersion)
@@ -51,7 +62,6 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
     run.setStatus (TRANS ("Preparing for Database update from version ") + juce::String (startVersion)
                    + TRANS (" to version ") + juce::String (kSchemaVersion));
     run.wait (2000);
-    const int span = kSchemaVersion - startVersion;
     run.setProgress (0.0);
     if (run.shouldStop())
     {
@@ -59,10 +69,27 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
         return result;
     }
 
-    const Plan plan = planSchema (startVersion);
-    std::optional<UpgradeJournal> journal;
-    if (plan.steps.size() >= kOneTransactionFrom)
-        journal.emplace (run);
+    // The lock first, then the version: another workstation started at the same moment may have
+    // brought the file on while this one waited, and a step run twice breaks it.
+    std::optional<UpgradeJournal> journal (std::in_place, run);
+    if (journal->wasStopped())
+    {
+        result.outcome = Outcome::cancelled;
+        return result;
+    }
+    const int found = heldValue (*journal, "dbversion", startVersion);
+    if (found != startVersion)
+    {
+        if (found >= kSchemaVersion)
+        {
+            result.outcome = Outcome::doneElsewhere;
+            return result;
+        }
+        run.setStatus (TRANS ("Preparing for Database update from version ") + juce::String (found)
+                       + TRANS (" to version ") + juce::String (kSchemaVersion));
+    }
+    const int span = kSchemaVersion - found;
+    const Plan plan = planSchema (found);
     for (int from : plan.steps)
     {
         SchemaSteps::stepFrom (from) (run);
@@ -90,7 +117,7 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
 
     run.setProgress (-1.0);
     run.setStatus (TRANS ("Finishing database update"));
-    if (journal && ! journal->commit())
+    if (! journal->commit())
     {
         result.outcome = Outcome::stopped;
         result.reason = run.getAbortReason();
@@ -107,7 +134,6 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
     run.setStatus (TRANS ("Preparing for Database manteinance from version ") + juce::String (startLevel)
                    + TRANS (" to version ") + juce::String (kMaintenanceLevel));
     run.wait (2000);
-    const int denominator = (kMaintenanceLevel - startLevel) * 100;
     run.setProgress (0.0);
     if (run.shouldStop())
     {
@@ -115,10 +141,26 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
         return result;
     }
 
-    const auto levels = planMaintenance (startLevel);
-    std::optional<UpgradeJournal> journal;
-    if (levels.size() >= kOneTransactionFrom)
-        journal.emplace (run);
+    // As the schema run: the level is read under the run's lock.
+    std::optional<UpgradeJournal> journal (std::in_place, run);
+    if (journal->wasStopped())
+    {
+        result.outcome = Outcome::cancelled;
+        return result;
+    }
+    const int found = heldValue (*journal, "dbmanteinance", startLevel);
+    if (found != startLevel)
+    {
+        if (found >= kMaintenanceLevel)
+        {
+            result.outcome = Outcome::doneElsewhere;
+            return result;
+        }
+        run.setStatus (TRANS ("Preparing for Database manteinance from version ") + juce::String (found)
+                       + TRANS (" to version ") + juce::String (kMaintenanceLevel));
+    }
+    const int denominator = (kMaintenanceLevel - found) * 100;
+    const auto levels = planMaintenance (found);
     for (int level : levels)
     {
         if (level == 0)
@@ -162,7 +204,7 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
 
     run.setProgress (-1.0);
     run.setStatus (TRANS ("Finishing database manteinance"));
-    if (journal && ! journal->commit())
+    if (! journal->commit())
     {
         result.outcome = Outcome::stopped;
         result.reason = run.getAbortReason();
