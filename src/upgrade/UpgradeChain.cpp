@@ -11,17 +11,39 @@ namespace vindoro
 {
 namespace
 {
-/** The schema version or maintenance level the run plans from: what the file holds under the
-    run's lock, or what start-up read when the file cannot say. */
-int heldValue (UpgradeJournal& journal, const char* row, int believed)
+/** Where a run starts: the schema version or maintenance level as the file holds it under the
+    run's lock (`journal`, taken here), or as start-up read it when the file cannot say. An outcome
+    when the run ends before its first step: stopped while it waited for another workstation's
+    lock, or the file found already where the run leads. */
+struct Start
 {
-    const auto stored = journal.storedValue (row);
-    if (! stored)
-        return believed;
-    if (*stored != believed)
-        vlog ("UpgradeChain", juce::String (row) + " is " + juce::String (*stored) + " under the run's lock, not " + juce::String (believed)
-              + " as read before it: another workstation has written it meanwhile");
-    return *stored;
+    int found = 0;
+    std::optional<UpgradeChain::Outcome> endsAt;
+};
+
+Start takeLockAndRead (std::optional<UpgradeJournal>& journal, UpgradeRun& run, const char* row, int believed,
+                       int target, const char* preparingText)
+{
+    // The lock first, then the value: another workstation started at the same moment may have
+    // brought the file on while this one waited, and a step run twice breaks it.
+    Start start { believed, std::nullopt };
+    journal.emplace (run);
+    if (journal->wasStopped())
+    {
+        start.endsAt = UpgradeChain::Outcome::cancelled;
+        return start;
+    }
+    if (const auto stored = journal->storedValue (row))
+        start.found = *stored;
+    if (start.found == believed)
+        return start;
+    vlog ("UpgradeChain", juce::String (row) + " is " + juce::String (start.found) + " under the run's lock, not "
+                              + juce::String (believed) + " as read before it: another workstation has written it meanwhile");
+    if (start.found >= target)
+        start.endsAt = UpgradeChain::Outcome::doneElsewhere;
+    else
+        run.setStatus (TRANS (preparingText) + juce::String (start.found) + TRANS (" to version ") + juce::String (target));
+    return start;
 }
 } // namespace
 
@@ -69,25 +91,15 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
         return result;
     }
 
-    // The lock first, then the version: another workstation started at the same moment may have
-    // brought the file on while this one waited, and a step run twice breaks it.
-    std::optional<UpgradeJournal> journal (std::in_place, run);
-    if (journal->wasStopped())
+    std::optional<UpgradeJournal> journal;
+    const auto start = takeLockAndRead (journal, run, "dbversion", startVersion, kSchemaVersion,
+                                        "Preparing for Database update from version ");
+    if (start.endsAt)
     {
-        result.outcome = Outcome::cancelled;
+        result.outcome = *start.endsAt;
         return result;
     }
-    const int found = heldValue (*journal, "dbversion", startVersion);
-    if (found != startVersion)
-    {
-        if (found >= kSchemaVersion)
-        {
-            result.outcome = Outcome::doneElsewhere;
-            return result;
-        }
-        run.setStatus (TRANS ("Preparing for Database update from version ") + juce::String (found)
-                       + TRANS (" to version ") + juce::String (kSchemaVersion));
-    }
+    const int found = start.found;
     const int span = kSchemaVersion - found;
     const Plan plan = planSchema (found);
     for (int from : plan.steps)
@@ -141,24 +153,15 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
         return result;
     }
 
-    // As the schema run: the level is read under the run's lock.
-    std::optional<UpgradeJournal> journal (std::in_place, run);
-    if (journal->wasStopped())
+    std::optional<UpgradeJournal> journal;
+    const auto start = takeLockAndRead (journal, run, "dbmanteinance", startLevel, kMaintenanceLevel,
+                                        "Preparing for Database manteinance from version ");
+    if (start.endsAt)
     {
-        result.outcome = Outcome::cancelled;
+        result.outcome = *start.endsAt;
         return result;
     }
-    const int found = heldValue (*journal, "dbmanteinance", startLevel);
-    if (found != startLevel)
-    {
-        if (found >= kMaintenanceLevel)
-        {
-            result.outcome = Outcome::doneElsewhere;
-            return result;
-        }
-        run.setStatus (TRANS ("Preparing for Database manteinance from version ") + juce::String (found)
-                       + TRANS (" to version ") + juce::String (kMaintenanceLevel));
-    }
+    const int found = start.found;
     const int denominator = (kMaintenanceLevel - found) * 100;
     const auto levels = planMaintenance (found);
     for (int level : levels)
