@@ -51,6 +51,9 @@ void startAsAWorkstation()
     vtest::ScriptedAnswerer answers;
     dbtest::ChosenFile noBackup { juce::File() };
 
+    // Ready: the parent says go once every workstation is, so none is still loading while another
+    // has finished.
+    juce::File (juce::String::fromUTF8 (toldFolder)).getChildFile (juce::String (getpid()) + ".ready").create();
     char go = 0;
     ASSERT_EQ (::read (0, &go, 1), 1);
     vtest::LogMarks marks;
@@ -109,6 +112,16 @@ public:
         setenv (kDbVariable, db.file().getFullPathName().toRawUTF8(), 1);
         setenv (kResourcesVariable, vtest::resourcesFolder().getFullPathName().toRawUTF8(), 1);
         setenv (kToldVariable, told.get().getFullPathName().toRawUTF8(), 1);
+    }
+
+    /** Waits until the workstation of process `pid` is ready to start. */
+    bool awaitReady (pid_t pid) const
+    {
+        const auto ready = told.get().getChildFile (juce::String (pid) + ".ready");
+        const auto until = juce::Time::getMillisecondCounter() + 120000;
+        while (! ready.existsAsFile() && juce::Time::getMillisecondCounter() < until)
+            juce::Thread::sleep (10);
+        return ready.existsAsFile();
     }
 
     /** What the workstation of process `pid` was told, one box a line, then "opened" or "closed". */
@@ -202,6 +215,8 @@ void startTogether (const Start& s)
         ASSERT_TRUE (stations.back()->child->started());
         stations.back()->pid = stations.back()->child->processId();
     }
+    for (auto& station : stations)
+        ASSERT_TRUE (shared.awaitReady (station->pid)) << station->child->lastWords();
     for (auto& station : stations)
         station->go();
 
