@@ -201,6 +201,12 @@ DatabaseStartupChecks::Outcome DatabaseStartupChecks::run()
 
         // Whatever the runner said, the program opens only on the schema it knows.
         const auto reached = q.sqlQueryInt (kVersionSql);
+        if (q.ok && reached > kSchemaVersion)
+        {
+            // A newer program on another workstation has upgraded the file meanwhile.
+            warn (TRANS ("ERROR.MAIN.006"));
+            return Outcome::quit;
+        }
         if (! q.ok || reached < kSchemaVersion)
         {
             vindoro::vlog ("DatabaseStartupChecks::run", "ERROR: schema version still " + String (reached) + " after the update");
@@ -214,7 +220,9 @@ DatabaseStartupChecks::Outcome DatabaseStartupChecks::run()
     {
         // Its failure is told to nobody: the maintenance below meets the disk again and says so.
         DbTransaction::UntoldWrites untold;
-        q.sqlQueryNA ("INSERT INTO settings(ime,val_s,val_i) VALUES('dbmanteinance','',0)");
+        // Another workstation starting at the same time may have added it since it was read.
+        q.sqlQueryNA ("INSERT INTO settings(ime,val_s,val_i) SELECT 'dbmanteinance','',0 "
+                      "WHERE NOT EXISTS (SELECT 1 FROM settings WHERE ime='dbmanteinance')");
         level = 0;
     }
     if (level < kMaintenanceLevel)

@@ -30,6 +30,19 @@ SchemaStep::SchemaStep (UpgradeRun& r, const juce::String& stepName, int from, i
     {
         log ("ERROR: the step's transaction could not begin: " + transaction->getLastError());
         run.abort ("Transaction: " + transaction->getLastError());
+        return;
+    }
+    // Read under the step's own lock: another workstation's run may have moved the file on since
+    // this one's run was planned, and a step run again over its own work doubles rows and breaks
+    // the schema that the later steps expect.
+    const juce::String row = kind == Kind::schema ? "dbversion" : "dbmanteinance";
+    query->ok = false;
+    const auto stored = query->sqlQueryInt ("SELECT val_i FROM settings WHERE ime='" + row + "'");
+    if (! query->ok || stored != from)
+    {
+        const juce::String found = query->ok ? juce::String (stored) : juce::String ("unreadable");
+        log ("ERROR: the database is at " + row + " " + found + ", not " + juce::String (from) + ": the step does not run");
+        run.abort ("Version: the database is at " + found + ", not at " + juce::String (from));
     }
 }
 
@@ -150,6 +163,12 @@ bool SchemaStep::rebuildMovingAside (const juce::String& table, const juce::Stri
         return false;
 
     const juce::String moved = table + "tmp";
+    // The largest id the table ever gave: its counter goes with the table that is moved aside and
+    // dropped, and the rebuilt table's own counts only the rows copied into it.
+    auto& q = *query;
+    q.ok = false;
+    const auto given = q.sqlQueryInt ("SELECT seq FROM main.sqlite_sequence WHERE name='" + table + "'");
+    const bool counted = q.ok;
     exec ("PRAGMA foreign_keys=OFF");
     // Since SQLite 3.26 a rename also rewrites the references that other tables hold to the
     // renamed table; the legacy behaviour keeps them naming the table, so they follow the rebuild.
@@ -169,11 +188,26 @@ bool SchemaStep::rebuildMovingAside (const juce::String& table, const juce::Stri
 
     if (afterCopy)
         afterCopy();
+    if (counted)
+        keepIdsGiven (table, given);
     dropWrittenRows (moved);
     execTolerated ("PRAGMA foreign_key_check");
     execTolerated ("PRAGMA foreign_keys=ON");
     execTolerated ("PRAGMA legacy_alter_table=OFF");
     return ! run.isAborted();
+}
+
+bool SchemaStep::keepIdsGiven (const juce::String& table, juce::int64 given)
+{
+    // Only a table declared AUTOINCREMENT has a counter; the copy has made its row, unless it
+    // copied no row at all.
+    const juce::String name = quoted (table);
+    const juce::String seq (given);
+    return exec ("UPDATE main.sqlite_sequence SET seq=" + seq + " WHERE name=" + name + " AND seq<" + seq)
+        && exec ("INSERT INTO main.sqlite_sequence(name,seq) SELECT " + name + "," + seq
+                 + " WHERE NOT EXISTS (SELECT 1 FROM main.sqlite_sequence WHERE name=" + name + ")"
+                 + " AND EXISTS (SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=" + name
+                 + " AND sql LIKE '%AUTOINCREMENT%')");
 }
 
 void SchemaStep::afterCommit (std::function<void()> action)

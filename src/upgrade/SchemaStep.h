@@ -92,6 +92,8 @@ private:
     bool runChecked (const juce::String& sql, bool counted);
     /** `table` out of its name as `moved`, with all its rows (rebuildMovingAside). */
     bool moveAside (const juce::String& table, const juce::String& moved);
+    /** The rebuilt `table` goes on counting from `given`, the largest id it had ever given. */
+    bool keepIdsGiven (const juce::String& table, juce::int64 given);
     /** Drops a table whose rows were copied elsewhere. */
     bool dropWrittenRows (const juce::String& table);
     void endTransaction (bool keep);

@@ -3,6 +3,7 @@
 #include "upgrade/MaintenanceSteps.h"
 #include "upgrade/SchemaSteps.h"
 #include "upgrade/UpgradeJournal.h"
+#include "core/Log.h"
 
 #include <optional>
 
@@ -10,8 +11,40 @@ namespace vindoro
 {
 namespace
 {
-/** The fewest steps a run writes in one transaction (UpgradeJournal): a single step has its own. */
-constexpr size_t kOneTransactionFrom = 2;
+/** Where a run starts: the schema version or maintenance level as the file holds it under the
+    run's lock (`journal`, taken here), or as start-up read it when the file cannot say. An outcome
+    when the run ends before its first step: stopped while it waited for another workstation's
+    lock, or the file found already where the run leads. */
+struct Start
+{
+    int found = 0;
+    std::optional<UpgradeChain::Outcome> endsAt;
+};
+
+Start takeLockAndRead (std::optional<UpgradeJournal>& journal, UpgradeRun& run, const char* row, int believed,
+                       int target, const char* preparingText)
+{
+    // The lock first, then the value: another workstation started at the same moment may have
+    // brought the file on while this one waited, and a step run twice breaks it.
+    Start start { believed, std::nullopt };
+    journal.emplace (run);
+    if (journal->wasStopped())
+    {
+        start.endsAt = UpgradeChain::Outcome::cancelled;
+        return start;
+    }
+    if (const auto stored = journal->storedValue (row))
+        start.found = *stored;
+    if (start.found == believed)
+        return start;
+    vlog ("UpgradeChain", juce::String (row) + " is " + juce::String (start.found) + " under the run's lock, not "
+                              + juce::String (believed) + " as read before it: another workstation has written it meanwhile");
+    if (start.found >= target)
+        start.endsAt = UpgradeChain::Outcome::doneElsewhere;
+    else
+        run.setStatus (TRANS (preparingText) + juce::String (start.found) + TRANS (" to version ") + juce::String (target));
+    return start;
+}
 } // namespace
 
 UpgradeChain::Plan UpgradeChain::planSchema (int startVersion)
@@ -51,7 +84,6 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
     run.setStatus (TRANS ("Preparing for Database update from version ") + juce::String (startVersion)
                    + TRANS (" to version ") + juce::String (kSchemaVersion));
     run.wait (2000);
-    const int span = kSchemaVersion - startVersion;
     run.setProgress (0.0);
     if (run.shouldStop())
     {
@@ -59,10 +91,17 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
         return result;
     }
 
-    const Plan plan = planSchema (startVersion);
     std::optional<UpgradeJournal> journal;
-    if (plan.steps.size() >= kOneTransactionFrom)
-        journal.emplace (run);
+    const auto start = takeLockAndRead (journal, run, "dbversion", startVersion, kSchemaVersion,
+                                        "Preparing for Database update from version ");
+    if (start.endsAt)
+    {
+        result.outcome = *start.endsAt;
+        return result;
+    }
+    const int found = start.found;
+    const int span = kSchemaVersion - found;
+    const Plan plan = planSchema (found);
     for (int from : plan.steps)
     {
         SchemaSteps::stepFrom (from) (run);
@@ -90,7 +129,7 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
 
     run.setProgress (-1.0);
     run.setStatus (TRANS ("Finishing database update"));
-    if (journal && ! journal->commit())
+    if (! journal->commit())
     {
         result.outcome = Outcome::stopped;
         result.reason = run.getAbortReason();
@@ -107,7 +146,6 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
     run.setStatus (TRANS ("Preparing for Database manteinance from version ") + juce::String (startLevel)
                    + TRANS (" to version ") + juce::String (kMaintenanceLevel));
     run.wait (2000);
-    const int denominator = (kMaintenanceLevel - startLevel) * 100;
     run.setProgress (0.0);
     if (run.shouldStop())
     {
@@ -115,10 +153,17 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
         return result;
     }
 
-    const auto levels = planMaintenance (startLevel);
     std::optional<UpgradeJournal> journal;
-    if (levels.size() >= kOneTransactionFrom)
-        journal.emplace (run);
+    const auto start = takeLockAndRead (journal, run, "dbmanteinance", startLevel, kMaintenanceLevel,
+                                        "Preparing for Database manteinance from version ");
+    if (start.endsAt)
+    {
+        result.outcome = *start.endsAt;
+        return result;
+    }
+    const int found = start.found;
+    const int denominator = (kMaintenanceLevel - found) * 100;
+    const auto levels = planMaintenance (found);
     for (int level : levels)
     {
         if (level == 0)
@@ -162,7 +207,7 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
 
     run.setProgress (-1.0);
     run.setStatus (TRANS ("Finishing database manteinance"));
-    if (journal && ! journal->commit())
+    if (! journal->commit())
     {
         result.outcome = Outcome::stopped;
         result.reason = run.getAbortReason();

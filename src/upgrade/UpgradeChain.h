@@ -19,7 +19,9 @@ public:
         completed,   // every step of the path ran
         cancelled,   // the user stopped the run
         refused,     // no path leads from the stored version to 48
-        stopped      // a step could not finish safely and stopped the run
+        stopped,     // a step could not finish safely and stopped the run
+        doneElsewhere // under the run's lock the file was found where the run leads: another
+                      // workstation's run has brought it there, and this one ran nothing
     };
 
     struct Plan
@@ -41,7 +43,10 @@ public:
     /** The maintenance levels whose steps run from a stored level. */
     static std::vector<int> planMaintenance (int startLevel);
 
+    /** The run takes the write lock first and plans from the version the file holds then:
+        `startVersion` (what start-up read before it) only names the run until it has the lock. */
     static Result runSchema (int startVersion, UpgradeRun& run);
+    /** As runSchema, with the maintenance level. */
     static Result runMaintenance (int startLevel, UpgradeRun& run);
 };
 } // namespace vindoro

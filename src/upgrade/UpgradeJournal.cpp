@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace vindoro
 {
 namespace
@@ -17,6 +19,11 @@ juce::File databaseFile()
     const auto path = settings != nullptr ? settings->getValue ("dbfilename", {}) : juce::String();
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
+
+/** The status while another workstation holds the write lock. */
+constexpr const char* kWaitingForAnother = "Waiting for another workstation that is updating the database...";
+/** Between two tries for the lock, beyond the busy time each try waits. */
+constexpr int kWaitBetweenTriesMs = 200;
 
 void note (const juce::String& message)
 {
@@ -82,7 +89,28 @@ UpgradeJournal::UpgradeJournal (UpgradeRun& r) : run (r), connection (std::make_
     SqlitetoXml::disconnect();
     connection->keepConnectionOpen();
     connection->sqlQueryNA ("PRAGMA foreign_keys=OFF");
-    transaction = std::make_unique<DbTransaction> (DbTransaction::FailedStatements::callerDecides);
+    for (bool toldWaiting = false;;)
+    {
+        transaction = std::make_unique<DbTransaction> (DbTransaction::FailedStatements::callerDecides);
+        if (transaction->isActive() || ! transaction->wasLocked())
+            break;
+        // Another workstation writes, as a rule the same upgrade started at the same time: the
+        // run waits for it however long it takes, since what it would plan now may be done by
+        // then. Each try waits the connection's busy time first.
+        transaction.reset();
+        if (run.shouldStop())
+        {
+            note ("stopped while another connection held the write lock");
+            stoppedWaiting = true;
+            return;
+        }
+        if (! std::exchange (toldWaiting, true))
+        {
+            note ("another connection holds the write lock: waiting for it");
+            run.setStatus (TRANS (kWaitingForAnother));
+        }
+        run.wait (kWaitBetweenTriesMs);
+    }
     if (! transaction->isActive())
     {
         // A scope that could not begin would refuse every step's writes while it lived.
@@ -117,6 +145,15 @@ bool UpgradeJournal::commit()
         if (committed)
             action();
     return committed;
+}
+
+std::optional<int> UpgradeJournal::storedValue (const juce::String& name)
+{
+    connection->ok = false;
+    const auto value = connection->sqlQueryInt ("SELECT val_i FROM settings WHERE ime='" + SqlitetoXml::sqlEscapeQuotes (name) + "'");
+    if (! connection->ok)
+        return std::nullopt;
+    return (int) value;
 }
 
 bool UpgradeJournal::restoreAfterCutOffRun()

@@ -16,6 +16,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 class DbTransaction;
 class SqlitetoXml;
@@ -30,7 +31,9 @@ public:
 
     /** Opens the connection the run's steps share, turns foreign keys off (the steps' rebuilds
         need them off, and the library ignores the switch inside a transaction) and begins the
-        run's transaction; tells the run so. When it cannot begin, each step begins its own. */
+        run's transaction; tells the run so. While another workstation holds the write lock it
+        waits, saying so, until the lock is free or the run is asked to stop (then nothing has
+        begun: wasStopped). When it cannot begin for another reason, each step begins its own. */
     explicit UpgradeJournal (UpgradeRun& run);
     /** Commits what the steps kept, unless commit() did, and closes the steps' connection. */
     ~UpgradeJournal();
@@ -41,6 +44,14 @@ public:
     /** Commits the steps' work and then does what they left for after it. False, with the run
         stopped and the reason given, when the commit failed: nothing of the run is kept. */
     bool commit();
+
+    /** True when the run was asked to stop while it waited for another workstation's lock. */
+    bool wasStopped() const { return stoppedWaiting; }
+
+    /** The value of the settings row `name` (the schema version, the maintenance level) as the
+        file holds it now: read under the run's write lock, so no other workstation moves it until
+        the run ends. Nothing when it cannot be read. */
+    std::optional<int> storedValue (const juce::String& name);
 
     /** For start-up, before anything else reads or copies the file: a database left in the
         write-ahead mode of a run that was cut off gets its rollback journal back. True when
@@ -55,5 +66,6 @@ private:
     DbConnection::LargePageCache manyRows;
     std::unique_ptr<SqlitetoXml> connection;
     std::unique_ptr<DbTransaction> transaction;
+    bool stoppedWaiting = false;
 };
 } // namespace vindoro

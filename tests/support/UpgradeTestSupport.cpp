@@ -143,4 +143,13 @@ juce::StringArray createTexts (const juce::File& database)
         out.add (row.replaceFirstOccurrenceOf ("|", ": "));
     return out;
 }
+
+juce::StringArray everything (UpgradeDb& db)
+{
+    juce::StringArray out = db.rows ("SELECT type, name, IFNULL(sql,'') FROM sqlite_master ORDER BY type, name");
+    for (auto& table : db.rows ("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))
+        for (auto& row : db.rows ("SELECT * FROM \"" + table + "\" ORDER BY rowid"))
+            out.add (table + ": " + row);
+    return out;
+}
 } // namespace vtest

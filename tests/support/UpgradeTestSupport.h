@@ -45,4 +45,7 @@ private:
 juce::StringArray describeSchema (const juce::File& database);
 /** The stored CREATE text of each table, "name: sql", sorted by name. */
 juce::StringArray createTexts (const juce::File& database);
+/** Every table's definition and rows, and every trigger and index: what "left as before" and "the
+    rows of an uninterrupted run" compare. */
+juce::StringArray everything (UpgradeDb& db);
 } // namespace vtest

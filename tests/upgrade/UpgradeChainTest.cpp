@@ -5,19 +5,25 @@
 
 #include "db/SQLtoXml.h"
 #include "upgrade/SchemaStep.h"
+#include "upgrade/MaintenanceSteps.h"
 #include "upgrade/SchemaSteps.h"
 #include "db/SqlitetoXml.h"
 #include "upgrade/UpgradeChain.h"
 #include "upgrade/UpgradeJournal.h"
 #include "support/TestChild.h"
+#include "support/FaultInjection.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
+#include <utility>
 
 using vindoro::UpgradeChain;
 using vindoro::UpgradeRun;
+using vtest::everything;
 
 namespace
 {
@@ -84,6 +90,98 @@ TEST (UpgradeChainRun, CurrentVersionRunsNoStepAndFinishes)
     EXPECT_EQ (r.status[0], "Preparing for Database update from version 48 to version 48");
     EXPECT_EQ (r.status[1], "Finishing database update");
     EXPECT_EQ (db.version(), 48);
+}
+
+// The run plans from what the file holds under the run's lock, not from what start-up read before
+// it: another workstation started at the same time may have run some of the steps, or all.
+TEST (UpgradeChainRun, TheRunPlansFromWhatTheFileHoldsUnderItsLock)
+{
+    struct Case
+    {
+        const char* what;
+        bool schema;
+        int readBefore, stored;
+        UpgradeChain::Outcome outcome;
+        int stepsRun;
+    };
+    const Case cases[] = {
+        { "another workstation brought the schema to the current version", true, 20, 48, UpgradeChain::Outcome::doneElsewhere, 0 },
+        { "another workstation's run was cancelled at 30", true, 20, 30, UpgradeChain::Outcome::completed, 18 },
+        { "another workstation did the maintenance", false, 0, UpgradeChain::kMaintenanceLevel, UpgradeChain::Outcome::doneElsewhere, 0 },
+        { "another workstation did part of the maintenance", false, 1, 3, UpgradeChain::Outcome::completed, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vtest::UpgradeDb db ({ "v7-schema.sql" });
+        UpgradeRun earlier;
+        for (int v = 7; v < (c.schema ? c.stored : 48); ++v)
+            vindoro::SchemaSteps::stepFrom (v) (earlier);
+        SqlitetoXml::disconnect();
+        if (! c.schema)
+            ASSERT_TRUE (db.exec ("UPDATE settings SET val_i=" + juce::String (c.stored) + " WHERE ime='dbmanteinance'"));
+        const auto before = everything (db);
+
+        UpgradeRun run;
+        const auto result = c.schema ? UpgradeChain::runSchema (c.readBefore, run) : UpgradeChain::runMaintenance (c.readBefore, run);
+        EXPECT_EQ (result.outcome, c.outcome);
+        EXPECT_EQ (result.stepsRun, c.stepsRun);
+        EXPECT_EQ (result.failedStatements, 0);
+        EXPECT_EQ (db.version(), 48);
+        EXPECT_EQ (db.level(), c.schema ? 0 : UpgradeChain::kMaintenanceLevel);
+        if (c.outcome == UpgradeChain::Outcome::doneElsewhere)
+            EXPECT_EQ (everything (db), before);
+    }
+}
+
+// While another workstation holds the write lock the run waits for it, saying so, and then reads
+// what that one left; a stop while it waits writes nothing.
+TEST (UpgradeChainRun, TheRunWaitsForAnotherWorkstationsLock)
+{
+    for (const bool stopWhileWaiting : { false, true })
+    {
+        SCOPED_TRACE (stopWhileWaiting ? "stopped while waiting" : "waited");
+        vtest::UpgradeDb db ({ "v7-schema.sql" });
+        UpgradeRun earlier;
+        for (int v = 7; v < 47; ++v)
+            vindoro::SchemaSteps::stepFrom (v) (earlier);
+        SqlitetoXml::disconnect();
+        const auto before = everything (db);
+
+        // The other workstation: its run has the lock and is writing the current version.
+        sqlite3* other = nullptr;
+        ASSERT_EQ (sqlite3_open_v2 (db.file().getFullPathName().toRawUTF8(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ (sqlite3_exec (other, "BEGIN IMMEDIATE; UPDATE settings SET val_i=48 WHERE ime='dbversion'", nullptr, nullptr, nullptr), SQLITE_OK);
+        const vtest::ShortLockWait shortWait (100);
+        Recorded r;
+        bool waiting = false;
+        vindoro::UpgradeHooks hooks;
+        hooks.setStatus = [&] (const juce::String& s)
+        {
+            r.status.add (s);
+            if (s != "Waiting for another workstation that is updating the database..." || std::exchange (waiting, true))
+                return;
+            if (! stopWhileWaiting)
+                EXPECT_EQ (sqlite3_exec (other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        hooks.shouldStop = [&] { return stopWhileWaiting && waiting; };
+        UpgradeRun run (hooks);
+        const auto result = UpgradeChain::runSchema (47, run);
+        EXPECT_TRUE (waiting) << r.status.joinIntoString (" | ");
+        EXPECT_EQ (result.stepsRun, 0);
+        if (stopWhileWaiting)
+        {
+            EXPECT_EQ (result.outcome, UpgradeChain::Outcome::cancelled);
+            sqlite3_exec (other, "ROLLBACK", nullptr, nullptr, nullptr);
+            EXPECT_EQ (everything (db), before);
+        }
+        else
+        {
+            EXPECT_EQ (result.outcome, UpgradeChain::Outcome::doneElsewhere);
+            EXPECT_EQ (db.version(), 48);
+        }
+        sqlite3_close (other);
+    }
 }
 
 TEST (UpgradeChainRun, RefusedVersionWritesNothing)
@@ -305,6 +403,32 @@ TEST (SchemaStepRebuild, MovingAsideWhoseCopyFailsLeavesTheTableAsItWas)
         EXPECT_EQ (db.rows ("SELECT id,quote(ime) FROM matka ORDER BY id"), stored);
         EXPECT_TRUE (db.rows ("PRAGMA foreign_key_check").isEmpty());
     }
+}
+
+// AUTOINCREMENT promises that an id once given is never given again: a rebuilt table goes on from
+// the largest id it ever gave, also when the row that had it was deleted before the rebuild.
+TEST (SchemaStepRebuild, MovingAsideGoesOnFromTheLargestIdEverGiven)
+{
+    const char* const deletions[] = { "DELETE FROM matka WHERE id=(SELECT MAX(id) FROM matka)", "DELETE FROM matka" };
+    for (const int rows : kMovedAsideRows)
+        for (const char* deletion : deletions)
+        {
+            SCOPED_TRACE (juce::String (rows) + " rows, " + deletion);
+            vtest::UpgradeDb db ({}, parentOf (rows));
+            const auto given = db.value ("SELECT seq FROM sqlite_sequence WHERE name='matka'");
+            ASSERT_EQ (given, juce::String (2 * (rows - 1)));
+            ASSERT_TRUE (db.exec (deletion)) << db.lastError;
+            UpgradeRun run;
+            {
+                vindoro::SchemaStep step (run, "test", 42, 43);
+                EXPECT_TRUE (step.rebuildMovingAside ("matka", "CREATE TABLE `matka` (`id` integer NOT NULL PRIMARY KEY AUTOINCREMENT, `ime` text, `nov` text)",
+                                                      "INSERT INTO matka(id,ime) SELECT t.id,t.ime FROM matkatmp AS t"));
+            }
+            EXPECT_FALSE (run.isAborted());
+            EXPECT_EQ (db.value ("SELECT seq FROM sqlite_sequence WHERE name='matka'"), given);
+            ASSERT_TRUE (db.exec ("INSERT INTO matka(ime) VALUES ('nova')")) << db.lastError;
+            EXPECT_EQ (db.value ("SELECT id FROM matka WHERE ime='nova'"), juce::String (given.getIntValue() + 1));
+        }
 }
 
 namespace
@@ -547,18 +671,37 @@ TEST (SchemaStepFrame, CreateTextsReadFromTheDatabaseAreLoggedBeforeAndAfterThei
 
 // ---- Steps that cannot half-apply
 
-namespace
+// A step runs only on the version it starts from: on a file that another workstation has brought
+// further it changes nothing, and the run stops there.
+TEST (SchemaStepFrame, AStepOnAFileNotAtItsOwnVersionChangesNothing)
 {
-/** Every table's definition and rows, and every trigger and index: what "left as before" compares. */
-juce::StringArray everything (vtest::UpgradeDb& db)
-{
-    juce::StringArray out = db.rows ("SELECT type, name, IFNULL(sql,'') FROM sqlite_master ORDER BY type, name");
-    for (auto& table : db.rows ("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))
-        for (auto& row : db.rows ("SELECT * FROM \"" + table + "\" ORDER BY rowid"))
-            out.add (table + ": " + row);
-    return out;
+    struct Case { const char* what; std::function<void (UpgradeRun&)> step; };
+    const Case cases[] = {
+        { "schema step 20 to 21", [] (UpgradeRun& r) { vindoro::SchemaSteps::stepFrom (20) (r); } },
+        { "schema step 25 to 26", [] (UpgradeRun& r) { vindoro::SchemaSteps::stepFrom (25) (r); } },
+        { "schema step 47 to 48", [] (UpgradeRun& r) { vindoro::SchemaSteps::stepFrom (47) (r); } },
+        { "maintenance step 0 to 1", [] (UpgradeRun& r) { vindoro::MaintenanceSteps::manteinance_from_0_to_1 (r, 400); } },
+        { "maintenance step 3 to 4", [] (UpgradeRun& r) { vindoro::MaintenanceSteps::manteinance_from_3_to_4 (r); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vtest::UpgradeDb db (vtest::shippedDatabase());
+        ASSERT_TRUE (db.exec ("INSERT INTO sorta(id,sorta) VALUES (90,'Laski rizling');"
+                              "INSERT INTO stranka(id,ime,drzava,davcna,tipstranke) VALUES (90,'Kupec',185,'SI 1234 5678',4);")) << db.lastError;
+        const auto before = everything (db);
+        UpgradeRun run;
+        c.step (run);
+        SqlitetoXml::disconnect();
+        EXPECT_TRUE (run.isAborted());
+        EXPECT_TRUE (run.getAbortReason().startsWith ("Version:")) << run.getAbortReason();
+        EXPECT_EQ (everything (db), before);
+    }
 }
 
+
+namespace
+{
 /** A trigger on `table` that fails the n-th row written by `event` with `raise`. */
 juce::String faultOnNthWrite (const char* table, const char* event, int n, const char* raise)
 {

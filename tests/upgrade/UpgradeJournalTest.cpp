@@ -62,8 +62,9 @@ struct Transactions
 } // namespace
 
 // A commit in the file's own journal flushes the disk several times: the steps of a run write in
-// one transaction, each step's own a savepoint in it, and the run commits once; a single step has
-// its own. No run changes the file's journal mode or its user_version.
+// one transaction, each step's own a savepoint in it, and the run commits once; a single step too,
+// as the run holds the lock from before it reads the version. No run changes the file's journal
+// mode or its user_version.
 TEST (UpgradeJournal, TheStepsOfARunWriteInOneTransaction)
 {
     struct Case
@@ -72,7 +73,7 @@ TEST (UpgradeJournal, TheStepsOfARunWriteInOneTransaction)
         int savepoints;
     };
     // Counted back from the current version, so a new step keeps the run lengths the cases mean.
-    for (const auto& c : { Case { 1, 0 }, Case { 2, 2 }, Case { 13, 13 } })
+    for (const auto& c : { Case { 1, 1 }, Case { 2, 2 }, Case { 13, 13 } })
     {
         const int from = UpgradeChain::kSchemaVersion - c.steps;
         SCOPED_TRACE ("from " + juce::String (from));

@@ -88,6 +88,11 @@ void UpgradeProgressThread::threadComplete (bool userPressedCancel)
                        : TRANS ("Database manteinance stopped: the step that could not finish was undone, the database stays at the level before it."))
                + "\n" + result.reason + "\n" + TRANS ("Details are in the log: ") + logFileText();
     }
+    else if (result.outcome == UpgradeChain::Outcome::doneElsewhere)
+    {
+        // This workstation ran nothing: "successful" would claim another's run as its own.
+        text = TRANS ("Another workstation has brought the database up to date.");
+    }
     else if (userPressedCancel || result.outcome == UpgradeChain::Outcome::cancelled)
     {
         icon = kIconWarning;
