@@ -212,6 +212,15 @@ protected:
         return first.getInvoiceRowId();
     }
 
+    /** A new invoice `racunId` of premise P1, number `racunId`, waiting (41) after a first message
+        the service refused. */
+    void newWaitingInvoice (int racunId, const juce::String& label)
+    {
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
+                                              + ",0,2017," + juce::String (racunId) + ",1,20,'2017-03-01 10:15:00')"));
+        waitingInvoice (racunId, 41, label);
+    }
+
     /** `count` more invoices of premise P1, numbers from `firstNumber` on, each waiting (41) after a
         first message the service refused; by id, labelled W-<number>. */
     std::vector<int> manyWaiting (int count, int firstNumber)
@@ -1012,9 +1021,9 @@ TEST_F (FiscalResend, AReplyThatMayNotBeReadBackNeverLeadsToASecondRegistration)
     {
         SCOPED_TRACE (c.name);
         ++racunId;
-        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
-                                              + ",0,2017," + juce::String (racunId) + ",1,20,'2017-03-01 10:15:00')"));
-        waitingInvoice (racunId, 41, "R-" + juce::String (racunId));
+        newWaitingInvoice (racunId, "R-" + juce::String (racunId));
+        if (HasFatalFailure())
+            return;
         const auto first = service.exchanges().size();
         {
             // The service answers, but the database refuses the verified status: the reply stays kept.
@@ -1092,9 +1101,9 @@ TEST_F (FiscalResend, AnAnswerWhoseReplyCannotBeKeptIsStoredOrHeldAndNeverSentFo
     {
         SCOPED_TRACE (c.name);
         ++racunId;
-        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
-                                              + ",0,2017," + juce::String (racunId) + ",1,20,'2017-03-01 10:15:00')"));
-        waitingInvoice (racunId, 41, "N-" + juce::String (racunId));
+        newWaitingInvoice (racunId, "N-" + juce::String (racunId));
+        if (HasFatalFailure())
+            return;
         const auto first = service.exchanges().size();
 
         juce::File reply;
