@@ -37,11 +37,11 @@ bool isAnythingAt (const juce::File& file) { return file.exists() || file.isSymb
 class ProgramSender : public Sender
 {
 public:
-    juce::String send (const Waiting& invoice, SQLtoXml& db, std::function<bool()> onVerified) override
+    Sent send (const Waiting& invoice, SQLtoXml& db, std::function<bool()> onVerified) override
     {
         Invoice message (invoice.messageUuid, invoice.fuinvoiceId, &db, invoice.abandonedClaim);
         message.sendMessage (std::move (onVerified));
-        return message.getEOR();
+        return { message.getEOR(), message.getReplyNotKept() };
     }
 
     juce::String takeKeptReply (const Waiting& invoice, SQLtoXml& db, std::function<bool()> onVerified) override
@@ -51,7 +51,11 @@ public:
         const auto folder = settings != nullptr ? settings->getValue ("xml_reply_dir").trim() : juce::String();
         if (invoice.messageUuid.isEmpty() || invoice.messageUuid.containsAnyOf ("/\\") || ! juce::File::isAbsolutePath (folder)
             || ! isAnythingAt (juce::File (folder).getChildFile (invoice.messageUuid + "_reply.xml")))
+        {
+            // No reply kept: unless the service answered the message and the reply could not be.
+            Invoice_base::refuseWhenAnsweredNotKept (db, (int) invoice.fuinvoiceId.getLargeIntValue());
             return {};
+        }
         Invoice_base kept (&db);
         return kept.storeKeptReply ((int) invoice.fuinvoiceId.getLargeIntValue(), onVerified) ? kept.getEOR() : juce::String();
     }
@@ -126,7 +130,14 @@ public:
             try
             {
                 auto onVerified = verifiedStatusHook (db, invoice, statusFailed);
-                eor = obtain ? obtain (invoice, db, std::move (onVerified)) : getSender().send (invoice, db, std::move (onVerified));
+                if (obtain)
+                    eor = obtain (invoice, db, std::move (onVerified));
+                else
+                {
+                    auto sent = getSender().send (invoice, db, std::move (onVerified));
+                    eor = sent.eor;
+                    replyNotKept = sent.replyNotKept;
+                }
             }
             catch (...)
             {
@@ -156,6 +167,8 @@ public:
     const Waiting invoice;
     const Obtain obtain;
     juce::String eor;
+    /** Why the reply that gave the EOR could not be kept; empty when it was. */
+    juce::String replyNotKept;
     bool statusFailed = false;
     std::exception_ptr failure;
     std::atomic<bool> waitedFor { true };
@@ -311,6 +324,11 @@ Obtained tell (const OwnExchange& ended, Notices& notices)
             return Obtained::none;
         log ("EOR=" + ended.eor);
         notices.information (TRANS ("Message"), TRANS ("Fiscalisation successful:") + " EOR = " + ended.eor + ".");
+        if (ended.replyNotKept.isNotEmpty())
+        {
+            log (invoice.label + ": " + ended.replyNotKept);
+            notices.warning (TRANS ("Error"), myexceptions::myException::translateMessage (ended.replyNotKept).trim());
+        }
     }
     catch (const fiscal::ClaimTaken&)
     {
@@ -381,7 +399,8 @@ HeldElsewhere heldElsewhere (const fiscal::InvoiceSending& stored, const fiscal:
 {
     // The watcher's own clocks alone: its monotonic end of the claim, told by its wall clock.
     const auto leftMs = juce::jmax ((juce::int64) 0, watch.givesUpAtMs() - fiscal::monotonicMs());
-    return { stored.sendingHost, juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (leftMs) };
+    return { stored.sendingHost, juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (leftMs),
+             stored.sendingHost.isNotEmpty() && stored.sendingHost == fiscal::claimantName() };
 }
 
 /** One invoice after its box: what is stored now decides whether this workstation sends it,
@@ -443,7 +462,11 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
                 if (! keptLookedAt)
                     keptRead = startKeptReplyRead (asStored (stored));
                 keptLookedAt = true;
-                auto stillSending = [&look, &keptRead, &watch] (HeldElsewhere& held) {
+                // Who holds the invoice and until when, as last read: a look that reads nothing
+                // new (the kept reply still being read) tells the same.
+                auto lastHeld = heldElsewhere (stored, watch);
+                auto stillSending = [&look, &keptRead, &watch, &lastHeld] (HeldElsewhere& held) {
+                    held = lastHeld;
                     if (keptRead != nullptr)
                     {
                         if (! keptRead->endsWithin (kLookAgainMs))
@@ -454,10 +477,10 @@ bool resendOne (const Waiting& listed, SQLtoXml& db, Notices& notices)
                     fiscal::InvoiceSending now;
                     const bool still = look (now) == fiscal::ClaimVerdict::sendingElsewhere;
                     if (still)
-                        held = heldElsewhere (now, watch);
+                        held = lastHeld = heldElsewhere (now, watch);
                     return still;
                 };
-                const bool waited = notices.waitWhileSentElsewhere (listed.label, heldElsewhere (stored, watch), stillSending);
+                const bool waited = notices.waitWhileSentElsewhere (listed.label, lastHeld, stillSending);
                 if (! waited)
                 {
                     if (keptRead != nullptr && ! keptRead->endsWithin (0))

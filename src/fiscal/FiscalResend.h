@@ -40,6 +40,14 @@ struct Waiting
 /** The waiting invoices in the query's order. */
 std::vector<Waiting> waitingInvoices (SQLtoXml& db);
 
+/** What one sending obtained: the EOR, and why the reply it came in could not be kept (translated
+    by parts, the file named), which the person is told beside it; empty when it was kept. */
+struct Sent
+{
+    juce::String eor;
+    juce::String replyNotKept;
+};
+
 /** Builds the subsequent submission of one waiting invoice and sends it once; returns the EOR.
     `onVerified` runs inside the exchange's final transaction. Throws when anything fails;
     vindoro::fiscal::ClaimTaken when another workstation took the invoice first (nothing sent). */
@@ -47,7 +55,7 @@ class Sender
 {
 public:
     virtual ~Sender() = default;
-    virtual juce::String send (const Waiting& invoice, SQLtoXml& db, std::function<bool()> onVerified) = 0;
+    virtual Sent send (const Waiting& invoice, SQLtoXml& db, std::function<bool()> onVerified) = 0;
     /** Before anything is sent: the EOR of a reply the invoice's newest message got but never
         stored, stored with `onVerified` in its transaction; empty when there is none (nothing
         written). Throws when storing it failed. This one finds none. */
@@ -66,6 +74,9 @@ struct HeldElsewhere
 {
     juce::String workstation;
     juce::Time givenUpAt;
+    /** The claim was taken from this very computer (by the program here before it was started
+        again): its wait names it as this workstation's own, not another's. */
+    bool thisComputer = false;
 };
 
 /** What the user is told while the run goes on; texts arrive translated. */
@@ -77,7 +88,8 @@ public:
     virtual void warning (const juce::String& title, const juce::String& text) = 0;
     /** Waits while another workstation sends the invoice `label`, held as `heldNow` says:
         `stillSending` reads the stored rows, answers whether it still does and fills in who
-        holds the invoice now and until when it is waited for. False when the person cancelled
+        holds the invoice now and until when it is waited for (what it was, while nothing new
+        was read). False when the person cancelled
         the wait. This one waits on the calling thread; a window runs it on a worker behind a
         progress window. */
     virtual bool waitWhileSentElsewhere (const juce::String& label, const HeldElsewhere& heldNow,

@@ -342,6 +342,10 @@ juce::String Furs::opombaUpdate (const juce::String& text) const
 {
     // The service writes part of it: the journal keeps what it says, not how it would steer a line.
     auto stored = plainOutsideText (text).trim();
+    // Past an answer that could not be kept, a failure is one the re-send must not answer by
+    // sending again: the service may hold the invoice registered.
+    if (! replyNotKept.isEmpty() && ! refusedByService)
+        stored = kNoteAnsweredNotKept + stored;
     // The journal records why; a refusal's message of any length would be kept whole otherwise.
     if (const int length = stored.length(); length > kMaxJournalTextLength)
         stored = stored.substring (0, kMaxJournalTextLength) + juce::String (kJournalTextCut).replace ("%d", juce::String (length));

@@ -43,6 +43,11 @@ public:
         HeldFolder's reason, which names the folder, follows. */
     static constexpr const char* kReasonFolderRefused = "furs_reason_folder_refused";
 
+    /** Begins the journal text of a message whose exchange failed after the service had answered
+        while its reply could not be kept: the service may have registered the invoice, and only
+        its reply would tell, so the re-send never sends it again. */
+    static constexpr const char* kNoteAnsweredNotKept = "Error: the service answered, but its reply could not be kept: ";
+
     /** A longer reply ends the exchange with its transfer text. */
     static constexpr int kMaxReplyBytes = 4 * 1024 * 1024;
 
@@ -94,6 +99,9 @@ public:
     const juce::String& getMessageId() const { return messageId; }
     const juce::String& getSignedFile() const { return signedFile; }
     const juce::String& getReplyFile() const { return replyFile; }
+    /** Why the reply the service sent could not be kept in its file, as the warning shown beside
+        the EOR stored from it (withReason's form, the file named); empty when it was kept. */
+    juce::String getReplyNotKept() const;
     int getConnectTimeoutMs() const { return connectTimeoutMs; }
     int getTimeoutMs() const { return timeoutMs; }
 
@@ -174,7 +182,8 @@ protected:
         journals the reason and throws. A kind whose records need their own text overrides it. */
     virtual void storingFailed();
     /** "UPDATE fumessage SET opomba='<text, trimmed, quotes doubled>' WHERE id=<mesid>;", a text
-        longer than kMaxJournalTextLength cut there with kJournalTextCut. */
+        longer than kMaxJournalTextLength cut there with kJournalTextCut; after an answer that
+        could not be kept and is no refusal of the service's, begun with kNoteAnsweredNotKept. */
     juce::String opombaUpdate (const juce::String& text) const;
     /** The reply check, the "OK" and the caller's hook in one transaction: all or nothing (a reply
         kept from an earlier exchange is stored through it as a fresh one is). */
@@ -242,8 +251,13 @@ private:
     std::string readSignedMessage();
     /** Posts the body once; the reply, or the transfer's failure journaled and thrown. */
     std::string postMessage (const std::string& body);
-    /** Keeps the reply in replyFile through the checked writer; else journals why and throws. */
+    /** Keeps the reply in replyFile through the checked writer; else keeps why in replyNotKept:
+        the reply is checked and stored from its bytes all the same. */
     void saveReply (const std::string& reply);
+    /** Why the reply could not be kept (withReason's parts); empty when it was, or none came. */
+    juce::StringArray replyNotKept;
+    /** The reply is the service's signed refusal (fu:Error): it registered nothing. */
+    bool refusedByService = false;
     /** Whether the certificate that signed a reply is the service's: not the company's own, and
         of the expected signer (furs_reply_signer: a whole subject equal to the signer's, entry
         for entry; "CN=<name>" or a name without "=" compares the common name). */

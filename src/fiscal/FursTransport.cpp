@@ -34,7 +34,7 @@ const char* const kErrors = "Furs::checkErrors";
 const char* const kSendFailed = "Error: Sending the message to Furs server failed!";
 const char* const kNoSignedMessage = "Error: the signed message cannot be read: ";
 const char* const kCannotSaveReply = "Error: cannot save reply from server to file ";
-const char* const kCannotSaveReplyShown = "Error: The reply from Furs server cannot be saved!";
+const char* const kReplyNotKeptShown = "Error: The reply from Furs server cannot be kept!";
 const char* const kInsideTransaction = "Error: A message to Furs server cannot be sent inside a database transaction!";
 const char* const kReplyFailed = "Error in reply from Furs server!";
 const char* const kNoResponse = "no response element";
@@ -68,6 +68,7 @@ const char* const kReasonRefused = "furs_reason_refused";
 const char* const kReasonUnreadable = "furs_reason_unreadable";
 const char* const kReasonNotAnAnswer = "furs_reason_not_an_answer";
 const char* const kReasonBadValues = "furs_reason_bad_values";
+const char* const kReasonReplyNotKept = "furs_reason_reply_not_kept";
 
 /** Why a transfer failed, by libcurl's result. The file of trusted CAs, and a server none of them
     vouches for, each say so; a refused scheme, a bad address and redirects are not told apart. */
@@ -231,11 +232,20 @@ void Furs::sendMessage (std::function<bool()> onVerified)
         throw myexceptions::curlException (unsendableText (*why));
     }
     replyBytes = postMessage (readSignedMessage());
+    // The service has answered and may have registered the message: what it answered is checked
+    // and stored from these bytes whether or not its file could be kept.
     saveReply (replyBytes);
     checkReturnSignature();
     replyVerified();
     storeVerifiedReply (onVerified);
+    if (! replyNotKept.isEmpty())
+        vindoro::vlog (kSend, "WARNING: the EOR is stored, the reply is not kept: " + replyNotKept.joinIntoString (" "));
     vindoro::vlog (kSend, "Message sent/received successfully!");
+}
+
+juce::String Furs::getReplyNotKept() const
+{
+    return replyNotKept.isEmpty() ? juce::String() : withReason (kReplyNotKeptShown, replyNotKept);
 }
 
 std::string Furs::readSignedMessage()
@@ -300,7 +310,8 @@ std::string Furs::postMessage (const std::string& body)
 void Furs::saveReply (const std::string& reply)
 {
     replyFile = replyDir + "/" + messageId + "_reply.xml";
-    // Every check reads the reply as it was kept: one the disk did not take whole proves nothing.
+    // The message's record, and what a re-send reads should the answer not be stored now. The
+    // checks read the bytes that came, never this file.
     HeldFolder::Made saved { HeldFolder::Made::Kind::failed, juce::String (FileReplace::kNotWritten) + "*" + replyFile };
     if (juce::File::isAbsolutePath (replyFile))
         saved = HeldFolder::writeInto (juce::File (replyFile).getParentDirectory(), juce::File (replyFile).getFileName(), reply.data(),
@@ -309,10 +320,10 @@ void Furs::saveReply (const std::string& reply)
     {
         const auto why = saved.kind == HeldFolder::Made::Kind::refused ? juce::StringArray { kReasonFolderRefused, saved.why }
                                                                        : juce::StringArray::fromTokens (saved.why, "*", "");
-        const auto text = kCannotSaveReply + replyFile + ": " + why.joinIntoString (" ");
-        vindoro::vlog (kSend, "ERROR: " + text);
-        journal (opombaUpdate (text));
-        throw myexceptions::curlException (withReason (kCannotSaveReplyShown, why));
+        // Thrown away, the reply would take its EOR with it, and the invoice would be sent again.
+        vindoro::vlog (kSend, juce::String ("ERROR: ") + kCannotSaveReply + replyFile + ": " + why.joinIntoString (" "));
+        replyNotKept = { kReasonReplyNotKept, replyFile };
+        replyNotKept.addArray (why);
     }
 }
 
@@ -325,7 +336,7 @@ void Furs::setReplyVerifiedHook (std::function<void (const juce::File&)> hook) {
 
 void Furs::replyVerified() const
 {
-    if (replyVerifiedHook && juce::File::isAbsolutePath (replyFile))
+    if (replyVerifiedHook && replyNotKept.isEmpty() && juce::File::isAbsolutePath (replyFile))
         replyVerifiedHook (juce::File (replyFile));
 }
 
@@ -434,6 +445,7 @@ void Furs::checkErrors()
             vindoro::vlog (kErrors, "Error in xml reply:" + code);
             vindoro::vlog (kErrors, "Error in xml reply:" + message);
             reason = { kReasonRefused, code + ": " + message };
+            refusedByService = true;
             throw myexceptions::FursException ("Error in xml reply: " + code + ": " + message);
         }
         vindoro::vlog (kErrors, "reply is ok!");

@@ -10,7 +10,6 @@
 #include "fiscal/QRString.h"
 #include "fiscal/SentIssueTime.h"
 #include "fiscal/XmlNodes.h"
-#include "platform/Workstation.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -33,8 +32,6 @@ const char* const kEorNotWritten = "Cannot write EOR to database!";
 const char* const kEorTaken = "Error: the EOR of the reply belongs to another invoice";
 const char* const kNotOwnPremise = "BusinessPremiseID is not the one the invoice was numbered in!";
 const char* const kNotOwnDevice = "ElectronicDeviceID is not the one the invoice was numbered on!";
-// As much of the computer's name as a claim keeps: enough to tell the office's computers apart.
-constexpr int kHostNameLength = 64;
 
 bool isDigits (const juce::String& text)
 {
@@ -577,7 +574,7 @@ void Invoice::insertJournal (const juce::String& request)
     // workstation: no other one sends it meanwhile, for as long as this one's exchange may take,
     // which the row says for the others to read, with the computer it is sent from.
     const auto sendingUntil = vindoro::fiscal::claimEnd (vindoro::fiscal::secondsNow(), getTimeoutMs());
-    const auto host = Workstation::get().computerName().substring (0, kHostNameLength);
+    const auto host = vindoro::fiscal::claimantName();
     if (! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba,request,sending_until,sending_ms,sending_host) "
                           "VALUES(?,?,?,'NI ok',?,?,?,?);",
                           { messageId, formatDbTime (messageTime), kKindInvoice, request, sendingUntil, getTimeoutMs(), host }))

@@ -30,11 +30,17 @@ public:
     /** Before the invoice of fuinvoice row `row` is sent again: the reply its message got but
         never stored (its program killed after the reply, or the database refusing it), as this
         workstation's reply folder keeps it, gives that row its EOR. Only for a message whose
-        exchange never ended or whose storing failed, and a reply that proves itself (its
-        signature verifies, it answers that message and carries an EOR); stored as sendMessage
-        stores a reply, `onVerified` in its transaction. False when there is none, nothing written;
-        throws when storing it failed. Never inside a caller's transaction. */
+        exchange did not end "OK", and a reply that proves itself (its signature verifies, it
+        answers that message and carries an EOR); stored as sendMessage stores a reply,
+        `onVerified` in its transaction. False when there is none, nothing written; throws when
+        storing it failed, and when the service answered that message but its reply, not kept,
+        gives nothing here (answeredNotKept). Never inside a caller's transaction. */
     bool storeKeptReply (int row, const std::function<bool()>& onVerified);
+
+    /** Throws the refusal to send again the invoice of fuinvoice row `row` when its message's
+        journal says the service answered it but its reply could not be kept: the service may hold
+        it registered, and a second sending would register it twice. Nothing otherwise. */
+    static void refuseWhenAnsweredNotKept (SQLtoXml& db, int row);
 
 protected:
     void storingFailed() override;

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "db/SqlitetoXml.h"
+#include "platform/Workstation.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +17,11 @@ constexpr int kIssuedWaiting = 41, kPartlyPaidWaiting = 51, kPaidWaiting = 61;
 /** The journal's text of a message whose exchange has not ended. */
 const char* const kUnderWay = "NI ok";
 const char* const kTaken = "Error: the invoice is being sent from another workstation";
+// As much of the computer's name as a claim keeps: enough to tell the office's computers apart.
+constexpr int kHostNameLength = 64;
 } // namespace
+
+juce::String claimantName() { return Workstation::get().computerName().substring (0, kHostNameLength); }
 
 bool isWaitingStatus (int status)
 {

@@ -36,6 +36,10 @@ struct InvoiceSending
     juce::String sendingHost;         // the computer of the workstation that claimed it; empty when not kept
 };
 
+/** This computer's name as a claim taken here keeps it (InvoiceSending::sendingHost): as much of
+    it as tells the office's computers apart. */
+juce::String claimantName();
+
 /** Whether the newest message is a claim under way: "NI ok", journaled by a workstation that
     claims (a message journaled before claims were kept holds nothing). */
 bool isClaimed (const InvoiceSending& stored);

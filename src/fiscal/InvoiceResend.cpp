@@ -29,11 +29,12 @@ const char* const kNoRequest = "error getting xml from file: no request element"
 const char* const kResendInsideTransaction = "Error: A message to Furs server cannot be sent inside a database transaction!";
 const char* const kSavingFailed = "Saving filled file failed!";
 const char* const kKeptReply = "Invoice_base::storeKeptReply";
-// The journal texts of a message whose reply may have come but was never stored: its exchange
-// never ended (its program killed), or the database refused what the reply gave.
-const char* const kNoteUnderWay = "NI ok";
-const char* const kNoteEorNotWritten = "Cannot write EOR to database!";
-const char* const kNoteStoringFailed = "Error: storing the verified reply failed";
+// The journal text of a message whose exchange ended well: its EOR is stored.
+const char* const kNoteStored = "OK";
+// The service answered a message, its reply could not be kept, and what it said was not stored.
+const char* const kAnsweredNotKept = "Error: The invoice may be verified already!";
+const char* const kReasonAnsweredNotKept = "furs_reason_answered_not_kept";
+const char* const kReasonAnsweredNotKeptTodo = "furs_reason_answered_not_kept_todo";
 const char* const kCopiedColumns = "taxnumber,numbstruct,bpremid,edid,racunid,skupniznesek,povracila,placilo,invt,seller,seller2,"
                                    "OperatorTaxNumber,ForeignOperator,SubsequentSubmit,ReferenceInvoiceIdentifier,"
                                    "ReferenceSBIdentifier,opombe,mesid,EOR,ZOI,fuID,QR";
@@ -559,23 +560,47 @@ bool answersWithEor (const juce::MemoryBlock& bytes, const juce::String& message
     }
     return ! refused && eor.isNotEmpty() && answered == messageId;
 }
+
+/** The message of fuinvoice row `row` as its journal keeps it: id, uuid, note; and the row's EOR. */
+std::unique_ptr<juce::XmlElement> keptMessage (SQLtoXml& db, int row)
+{
+    return db.sqlFetch ("SELECT m.id AS mesid, IFNULL(m.uuid,'') AS uuid, IFNULL(m.opomba,'') AS note, "
+                        "IFNULL(f.EOR,'') AS eor FROM fuinvoice AS f INNER JOIN fumessage AS m "
+                        "ON m.id = f.mesid WHERE f.id=?",
+                        { row });
+}
+
+/** Whether a journal note says the service answered its message but the reply was not kept. */
+bool answeredNotKept (const juce::String& note) { return note.startsWith (juce::String (Furs::kNoteAnsweredNotKept).trim()); }
+
+[[noreturn]] void refuseAnsweredNotKept (const juce::String& uuid)
+{
+    invoicerows::log (kKeptReply, "ERROR: sporocilo " + uuid + " je dobilo odgovor, ki ni shranjen: racun ni poslan znova");
+    throw myexceptions::FursException (withReason (kAnsweredNotKept, { kReasonAnsweredNotKept, uuid, kReasonAnsweredNotKeptTodo }));
+}
 } // namespace
+
+void Invoice_base::refuseWhenAnsweredNotKept (SQLtoXml& db, int row)
+{
+    const auto tree = keptMessage (db, row);
+    if (const auto* stored = invoicerows::firstRow (tree); stored != nullptr && stored->getStringAttribute ("eor").trim().isEmpty()
+                                                           && answeredNotKept (stored->getStringAttribute ("note").trim()))
+        refuseAnsweredNotKept (stored->getStringAttribute ("uuid").trim());
+}
 
 bool Invoice_base::storeKeptReply (int row, const std::function<bool()>& onVerified)
 {
-    const auto tree = db != nullptr ? db->sqlFetch ("SELECT m.id AS mesid, IFNULL(m.uuid,'') AS uuid, IFNULL(m.opomba,'') AS note, "
-                                                    "IFNULL(f.EOR,'') AS eor FROM fuinvoice AS f INNER JOIN fumessage AS m "
-                                                    "ON m.id = f.mesid WHERE f.id=?",
-                                                    { row })
-                                    : nullptr;
+    const auto tree = db != nullptr ? keptMessage (*db, row) : nullptr;
     const auto* stored = invoicerows::firstRow (tree);
     if (stored == nullptr || stored->getStringAttribute ("eor").trim().isNotEmpty())
         return false;
+    // Any exchange that did not end well may have been answered: a kept reply that proves itself
+    // is its answer whatever went wrong after it came.
     const auto note = stored->getStringAttribute ("note").trim();
     const auto uuid = stored->getStringAttribute ("uuid").trim();
-    if ((note != kNoteUnderWay && note != kNoteEorNotWritten && note != kNoteStoringFailed) || uuid.isEmpty() || uuid.containsAnyOf ("/\\")
-        || ! juce::File::isAbsolutePath (replyDir))
+    if (note == kNoteStored || uuid.isEmpty() || uuid.containsAnyOf ("/\\") || ! juce::File::isAbsolutePath (replyDir))
         return false;
+    const bool answered = answeredNotKept (note);
     // Read once, through the folders checked from the root: what is checked below, its signature
     // and its message id, is these bytes, and these bytes are what is stored.
     const auto kept = juce::File (replyDir).getChildFile (uuid + "_reply.xml");
@@ -590,7 +615,11 @@ bool Invoice_base::storeKeptReply (int row, const std::function<bool()>& onVerif
                                                                                kReasonKeptReplyTodo }));
     }
     if (! bytes.has_value() || ! answersWithEor (*bytes, uuid))
+    {
+        if (answered)
+            refuseAnsweredNotKept (uuid);
         return false;
+    }
 
     if (DbConnection::transactionDepth() > 0)
         invoicerows::refuse (kResendInsideTransaction);
@@ -608,6 +637,8 @@ bool Invoice_base::storeKeptReply (int row, const std::function<bool()>& onVerif
     catch (const std::exception& e)
     {
         invoicerows::log (kKeptReply, "ERROR: shranjeni odgovor " + kept.getFullPathName() + " ni dokazan: " + juce::String::fromUTF8 (e.what()));
+        if (answered)
+            refuseAnsweredNotKept (uuid);
         return false;
     }
     replyVerified();

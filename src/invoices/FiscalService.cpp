@@ -26,6 +26,7 @@ public:
         invoice.sendMessage (std::move (onVerified));
         return invoice.getEOR();
     }
+    juce::String replyNotKept() const override { return invoice.getReplyNotKept(); }
 
 private:
     static std::unique_ptr<SQLtoXml> ownQueryObject (bool wanted)

@@ -30,6 +30,9 @@ public:
         in the one transaction that stores the reply: false undoes it. Throws an exception of the
         myException family when the exchange, the reply or the hook fails. */
     virtual juce::String confirm (std::function<bool()> onVerified) = 0;
+    /** After confirm gave an EOR: why the reply it came in could not be kept (translated by parts,
+        the file named), to be told beside it; empty when it was kept. */
+    virtual juce::String replyNotKept() const { return {}; }
 };
 
 class FiscalService

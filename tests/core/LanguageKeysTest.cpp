@@ -137,6 +137,8 @@ const char* const kComposedKeys[] = {
     "signing_ca_unreadable", "signing_stops_invoice", "signing_stops_premise",
     // a kept reply that may not be read, and a file of trusted certificates another could have put there
     "Error: The reply kept from the last exchange cannot be read!", "furs_reason_kept_reply_unreadable", "furs_reason_kept_reply_todo",
+    "Error: The reply from Furs server cannot be kept!", "furs_reason_reply_not_kept", "Error: The invoice may be verified already!",
+    "furs_reason_answered_not_kept", "furs_reason_answered_not_kept_todo",
     "The file of the setting 'Trusted certificates' is not used: it must be a file of yours or of the system's, in a folder nobody "
     "else may write into:",
     // a settings folder that is not the user's alone, refused at start

@@ -73,6 +73,7 @@ int closedPort()
 struct Outcome
 {
     juce::String thrown;  // empty when sendMessage returned
+    juce::String replyNotKept; // the warning beside a stored answer whose reply was not kept
     int mesid = 0;
     juce::String messageId, replyFile;
 };
@@ -87,6 +88,7 @@ Outcome exchange (vtest::FiscalWork& fiscal, const vtest::PremiseMessage::Option
     try
     {
         message.sendMessage (onVerified);
+        outcome.replyNotKept = message.getReplyNotKept();
     }
     catch (const myexceptions::myException& e)
     {
@@ -543,23 +545,29 @@ TEST_F (FiscalExchange, AFullDiskIsNamedAndNothingEmptyIsSentOrKeptAsTheReply)
     }
     {
         SCOPED_TRACE ("the folder of the replies");
+        // The service has answered: what it said is stored from the bytes that came, and the
+        // reply the disk did not take is named beside it, never thrown away with its answer.
         vtest::FullDisk full (fiscal.work.file ("reply"));
         Outcome outcome;
         VTEST_ON_FULL_DISK (full, [&] { outcome = exchange (fiscal); });
-        EXPECT_EQ (outcome.thrown, "Error: The reply from Furs server cannot be saved!*" + diskFull);
-        EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"),
-                   "Error: cannot save reply from server to file " + outcome.replyFile + ": " + diskFull);
-        EXPECT_EQ (fiscal.journal (outcome.mesid, "datetime_r"), "");
+        EXPECT_EQ (outcome.thrown, "");
+        EXPECT_EQ (outcome.replyNotKept, "Error: The reply from Furs server cannot be kept!*furs_reason_reply_not_kept*" + outcome.replyFile
+                                             + "*" + diskFull);
+        EXPECT_EQ (fiscal.journal (outcome.mesid, "opomba"), "OK");
+        EXPECT_NE (fiscal.journal (outcome.mesid, "datetime_r"), "");
+        EXPECT_FALSE (juce::File (outcome.replyFile).exists());
         // What went out was the signed message whole.
         const auto seen = service.exchanges();
         ASSERT_EQ (seen.size(), 1u);
         EXPECT_TRUE (seen[0].verdict.signatureValid);
         // The person reads why in the shipped language.
         juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        const auto shown = myexceptions::myException::translateMessage (outcome.thrown).trim();
+        const auto shown = myexceptions::myException::translateMessage (outcome.replyNotKept).trim();
         juce::LocalisedStrings::setCurrentMappings (nullptr);
-        EXPECT_EQ (shown, juce::String::fromUTF8 ("Odgovora strežnika FURS ni mogoče shraniti! disk je poln: podatkov ni bilo "
-                                                  "mogoče zapisati; sprostite prostor na disku in poskusite znova"));
+        for (const auto& part : { juce::String::fromUTF8 ("Odgovora strežnika FURS ni mogoče shraniti!"),
+                                  juce::String::fromUTF8 ("EOR iz njega je shranjen"), juce::String (outcome.replyFile),
+                                  juce::String::fromUTF8 ("disk je poln") })
+            EXPECT_TRUE (shown.contains (part)) << shown;
     }
 }
 

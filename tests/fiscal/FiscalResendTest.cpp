@@ -159,7 +159,7 @@ struct ScriptedSender : fr::Sender
 {
     ScriptedSender() { fr::setSender (this); }
     ~ScriptedSender() override { fr::setSender (nullptr); }
-    juce::String send (const fr::Waiting& invoice, SQLtoXml&, std::function<bool()> onVerified) override
+    fr::Sent send (const fr::Waiting& invoice, SQLtoXml&, std::function<bool()> onVerified) override
     {
         sent.add (invoice.label);
         if (act)
@@ -168,7 +168,7 @@ struct ScriptedSender : fr::Sender
         if (! onVerified())
             throw myexceptions::myException ("hook failed");
         transaction.commit();
-        return "eor-" + invoice.label;
+        return { "eor-" + invoice.label };
     }
     juce::StringArray sent;
     std::function<void (const fr::Waiting&)> act;
@@ -210,6 +210,15 @@ protected:
         EXPECT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=" + juce::String (status) + ", oznaka='" + label
                                               + "' WHERE id=" + juce::String (racunId)));
         return first.getInvoiceRowId();
+    }
+
+    /** A new invoice `racunId` of premise P1, number `racunId`, waiting (41) after a first message
+        the service refused. */
+    void newWaitingInvoice (int racunId, const juce::String& label)
+    {
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
+                                              + ",0,2017," + juce::String (racunId) + ",1,20,'2017-03-01 10:15:00')"));
+        waitingInvoice (racunId, 41, label);
     }
 
     /** `count` more invoices of premise P1, numbers from `firstNumber` on, each waiting (41) after a
@@ -1012,9 +1021,9 @@ TEST_F (FiscalResend, AReplyThatMayNotBeReadBackNeverLeadsToASecondRegistration)
     {
         SCOPED_TRACE (c.name);
         ++racunId;
-        ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum) VALUES(" + juce::String (racunId)
-                                              + ",0,2017," + juce::String (racunId) + ",1,20,'2017-03-01 10:15:00')"));
-        waitingInvoice (racunId, 41, "R-" + juce::String (racunId));
+        newWaitingInvoice (racunId, "R-" + juce::String (racunId));
+        if (HasFatalFailure())
+            return;
         const auto first = service.exchanges().size();
         {
             // The service answers, but the database refuses the verified status: the reply stays kept.
@@ -1049,6 +1058,114 @@ TEST_F (FiscalResend, AReplyThatMayNotBeReadBackNeverLeadsToASecondRegistration)
         EXPECT_EQ (service.exchanges().size(), first + 1) << "asked the service again";
         EXPECT_EQ (status (racunId), "40");
         EXPECT_EQ (newestEor (racunId), eor);
+    }
+}
+
+// The reply folder stops taking the reply between the check before sending and the service's
+// answer: opened to others, or the reply's name taken. The answer came and the service registered
+// the invoice: its EOR is stored from the reply as it came, the reply that could not be kept is
+// named beside it, and the invoice is never sent again. Where storing fails as well, nothing but
+// the service holds the answer: the journal says so, and the next run refuses to send it again.
+TEST_F (FiscalResend, AnAnswerWhoseReplyCannotBeKeptIsStoredOrHeldAndNeverSentForAgain)
+{
+    const auto replies = fiscal.work.file ("reply");
+    const auto mode = [] (const juce::File& f, mode_t m) { ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), m), 0); };
+    /** Spoils the folder while this workstation's exchange waits for the held answer, then lets
+        the answer go. */
+    struct SpoilingNotices : RecordedNotices
+    {
+        bool waitWhileSentHere (const juce::String&, const std::function<bool (int)>& endsWithin) override
+        {
+            if (spoil)
+                spoil();
+            spoil = {};
+            return endsWithin (-1);
+        }
+        std::function<void()> spoil;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& reply)> spoil, mend;
+        bool storingFails = false;
+    };
+    const Case cases[] = {
+        { "the reply folder opened to others", [&] (const juce::File&) { mode (replies, 0777); }, [&] (const juce::File&) { mode (replies, 0700); } },
+        { "the reply's name taken", [] (const juce::File& reply) { ASSERT_TRUE (reply.createDirectory()); },
+          [] (const juce::File& reply) { ASSERT_TRUE (reply.deleteRecursively()); } },
+        { "opened to others, and the database refusing the verified status", [&] (const juce::File&) { mode (replies, 0777); },
+          [&] (const juce::File&) { mode (replies, 0700); }, true },
+    };
+    int racunId = 40;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ++racunId;
+        newWaitingInvoice (racunId, "N-" + juce::String (racunId));
+        if (HasFatalFailure())
+            return;
+        const auto first = service.exchanges().size();
+
+        juce::File reply;
+        SpoilingNotices notices;
+        notices.spoil = [&] {
+            // The request has come, its answer held: the folder was fit when it left.
+            ASSERT_TRUE (service.waitForExchanges (first + 1));
+            reply = replies.getChildFile (service.exchanges().back().verdict.messageId + "_reply.xml");
+            c.spoil (reply);
+            service.releaseHeld();
+        };
+        service.inject (Fault::hold);
+        {
+            std::unique_ptr<vtest::FaultInjection> faults;
+            if (c.storingFails)
+            {
+                faults = std::make_unique<vtest::FaultInjection> (fiscal.database.file(), juce::StringArray { "racun" });
+                faults->failWrite (1);
+            }
+            fr::resendWaiting (true, notices);
+        }
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ (service.exchanges().size(), first + 1);
+        EXPECT_FALSE (reply.existsAsFile());
+        const auto journal = fiscal.value ("SELECT m.opomba FROM fuinvoice f JOIN fumessage m ON m.id=f.mesid WHERE f.racunid="
+                                           + juce::String (racunId) + " ORDER BY f.id DESC LIMIT 1");
+        if (c.storingFails)
+        {
+            EXPECT_EQ (status (racunId), "41");
+            EXPECT_EQ (newestEor (racunId), "");
+            EXPECT_TRUE (journal.startsWith (juce::String (Furs::kNoteAnsweredNotKept).trim())) << journal;
+        }
+        else
+        {
+            const auto eor = newestEor (racunId);
+            EXPECT_EQ (eor.length(), 36);
+            EXPECT_EQ (status (racunId), "40");
+            EXPECT_EQ (journal, "OK");
+            ASSERT_EQ (notices.shown.size(), 3) << notices.shown.joinIntoString ("\n");
+            EXPECT_EQ (notices.shown[1], "i:" + TRANS ("Message") + ":" + TRANS ("Fiscalisation successful:") + " EOR = " + eor + ".");
+            EXPECT_TRUE (notices.shown[2].startsWith ("w:") && notices.shown[2].contains (reply.getFullPathName())) << notices.shown[2];
+        }
+
+        c.mend (reply);
+        if (HasFatalFailure())
+            return;
+        RecordedNotices again;
+        fr::resendWaiting (true, again);
+        EXPECT_EQ (service.exchanges().size(), first + 1) << "sent a second time";
+        if (c.storingFails)
+        {
+            EXPECT_EQ (status (racunId), "41");
+            ASSERT_EQ (again.shown.size(), 2) << again.shown.joinIntoString ("\n");
+            const auto messageId = service.exchanges().back().verdict.messageId;
+            EXPECT_TRUE (again.shown[1].startsWith ("w:") && again.shown[1].contains (juce::String (messageId))) << again.shown[1];
+        }
+        else
+        {
+            EXPECT_FALSE (waitingLabels().contains ("N-" + juce::String (racunId)));
+        }
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE racun SET status=20 WHERE id=" + juce::String (racunId)));
     }
 }
 

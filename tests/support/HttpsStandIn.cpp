@@ -6,14 +6,21 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <dirent.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -201,11 +208,89 @@ struct Connections
                 ::shutdown (socket, SHUT_RDWR);
     }
 };
+
+/** The threads that serve a stand-in's connections, each while it serves one. One that sleeps
+    waits for its client: the server's wait for a first request, or for the next, lasts its
+    keep-alive limit unless the stop ends the connection. */
+struct Serving
+{
+    mutable std::mutex lock;
+    std::set<pid_t> threads;
+
+    static bool asleep (pid_t thread)
+    {
+        std::ifstream stat ("/proc/self/task/" + std::to_string (thread) + "/stat");
+        std::string line;
+        std::getline (stat, line);
+        // The state follows the name, which is in brackets and may hold anything.
+        const auto end = line.rfind (") ");
+        return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+    }
+
+    int idle() const
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        int count = 0;
+        for (const auto thread : threads)
+            count += asleep (thread) ? 1 : 0;
+        return count;
+    }
+};
+
+/** The library's pool of workers, each connection's service told to `serving`. */
+class ServingPool : public httplib::ThreadPool
+{
+public:
+    explicit ServingPool (Serving& s) : httplib::ThreadPool (kWorkers), serving (s) {}
+
+    void enqueue (std::function<void()> fn) override
+    {
+        httplib::ThreadPool::enqueue ([of = &serving, fn = std::move (fn)] {
+            const auto thread = (pid_t) ::syscall (SYS_gettid);
+            {
+                const std::lock_guard<std::mutex> held (of->lock);
+                of->threads.insert (thread);
+            }
+            fn();
+            const std::lock_guard<std::mutex> held (of->lock);
+            of->threads.erase (thread);
+        });
+    }
+
+private:
+    static constexpr size_t kWorkers = 8;
+    Serving& serving;
+};
+
+/** Shuts down every connection of this process whose own end is the loopback port `port`: the
+    server's ends of a plain stand-in's connections, which the library names nowhere else. A
+    client's end has the port as its peer, never as its own. */
+void endConnectionsOfPort (int port)
+{
+    DIR* descriptors = ::opendir ("/proc/self/fd");
+    if (descriptors == nullptr)
+        return;
+    const int own = ::dirfd (descriptors);
+    while (const auto* entry = ::readdir (descriptors))
+    {
+        const int fd = std::atoi (entry->d_name);
+        struct stat info {};
+        if (fd <= 2 || fd == own || ::fstat (fd, &info) != 0 || ! S_ISSOCK (info.st_mode))
+            continue;
+        sockaddr_in local {}, peer {};
+        socklen_t localSize = sizeof (local), peerSize = sizeof (peer);
+        if (::getsockname (fd, reinterpret_cast<sockaddr*> (&local), &localSize) == 0 && local.sin_family == AF_INET
+            && ntohs (local.sin_port) == port && ::getpeername (fd, reinterpret_cast<sockaddr*> (&peer), &peerSize) == 0)
+            ::shutdown (fd, SHUT_RDWR);
+    }
+    ::closedir (descriptors);
+}
 } // namespace
 
 struct HttpsStandIn::Impl
 {
     Connections connections;
+    Serving serving;
     TempFolder folder;
     juce::File certificate;
     std::unique_ptr<httplib::Server> server;
@@ -367,6 +452,7 @@ HttpsStandIn::HttpsStandIn (const Identity& identity, bool plain) : impl (std::m
     }
 
     auto* self = impl.get();
+    impl->server->new_task_queue = [self] { return new ServingPool (self->serving); };
     impl->server->Get (".*", [self] (const httplib::Request& in, httplib::Response& out) { self->serve ("GET", in, out); });
     impl->server->Post (".*", [self] (const httplib::Request& in, httplib::Response& out) { self->serve ("POST", in, out); });
 
@@ -385,9 +471,13 @@ HttpsStandIn::~HttpsStandIn()
         impl->stopping = true;
     }
     impl->holdRelease.notify_all();
-    // A connection a live client keeps would hold the stop for its keep-alive limit.
+    // A connection a live client keeps, or one whose client never said a word, would hold the
+    // stop for its keep-alive limit.
     impl->connections.endAll();
     impl->server->stop();
+    // A plain server's connections have no session to know them by; none is taken after the stop.
+    if (impl->plain)
+        endConnectionsOfPort (impl->port);
     if (impl->thread.joinable())
         impl->thread.join();
 }
@@ -419,6 +509,8 @@ std::vector<HttpsStandIn::Request> HttpsStandIn::requests() const
     std::lock_guard<std::mutex> lock (impl->mutex);
     return impl->requests;
 }
+
+int HttpsStandIn::idleConnections() const { return impl->serving.idle(); }
 
 void HttpsStandIn::clearRequests()
 {

@@ -84,6 +84,11 @@ public:
     std::vector<Request> requests() const;
     void clearRequests();
 
+    /** The connections the server serves while it waits for their client's next word (a
+        handshake or a request that has not come, a client between two requests): a test that
+        stops the stand-in waits for this, or the stop may come before the wait begins. */
+    int idleConnections() const;
+
     /** Writes a new self-signed certificate for 127.0.0.1 and its key as PEM files. */
     static void makeCertificate (const juce::File& certificate, const juce::File& key);
 

@@ -7,7 +7,11 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -16,6 +20,33 @@
 
 namespace
 {
+/** Waits, a bounded while, until the stand-in waits on one connection for its client. */
+bool idleSoon (const vtest::HttpsStandIn& standIn)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        if (standIn.idleConnections() == 1)
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return false;
+}
+
+/** Stops the stand-in on a thread of its own: whether it ended within a third of its clients'
+    limit. */
+bool stopsPromptly (std::unique_ptr<vtest::HttpsStandIn>& standIn)
+{
+    std::promise<void> stopped;
+    auto done = stopped.get_future();
+    std::thread stopping ([&] {
+        standIn.reset();
+        stopped.set_value();
+    });
+    const bool prompt = done.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+    stopping.join();
+    return prompt;
+}
+
 size_t keep (char* data, size_t size, size_t count, void* into)
 {
     static_cast<std::string*> (into)->append (data, size * count);
@@ -42,18 +73,14 @@ TEST (HttpsStandInStop, EndsTheConnectionsItsClientsKeepWithoutWaitingOutTheirLi
         curl_easy_setopt (client.get(), CURLOPT_NOSIGNAL, 1L);
         ASSERT_EQ (curl_easy_perform (client.get()), CURLE_OK);
         EXPECT_EQ (page, "ok");
+        // The server waits for the client's next request on the connection it keeps (a plain one
+        // answers one and closes): a stop before that wait begins proves nothing.
+        if (transport == vtest::HttpsStandIn::Transport::tls)
+            ASSERT_TRUE (idleSoon (*standIn)) << "the server never waited for the client's next request";
 
         // The stop on a thread of its own, the client still there: it takes a moment, never the
         // client's limit, and the test waits no more than a third of it.
-        std::promise<void> stopped;
-        auto done = stopped.get_future();
-        std::thread stopping ([&] {
-            standIn.reset();
-            stopped.set_value();
-        });
-        EXPECT_EQ (done.wait_for (std::chrono::seconds (10)), std::future_status::ready)
-            << "the stop waited for the connection its client keeps";
-        stopping.join();
+        EXPECT_TRUE (stopsPromptly (standIn)) << "the stop waited for the connection its client keeps";
 
         // What the client keeps, if anything, was ended by the server: it reads the end at once.
         curl_socket_t kept = CURL_SOCKET_BAD;
@@ -62,5 +89,30 @@ TEST (HttpsStandInStop, EndsTheConnectionsItsClientsKeepWithoutWaitingOutTheirLi
             pollfd ended { kept, POLLIN, 0 };
             EXPECT_EQ (::poll (&ended, 1, 0), 1);
         }
+    }
+}
+
+// A client that connects and never says a word, neither a handshake nor a request: the server
+// waits for it as long as for any first request, half a minute, and its stop ends that wait at
+// once, the client reading the end.
+TEST (HttpsStandInStop, EndsAConnectionThatNeverSentARequestAtOnce)
+{
+    for (const auto transport : { vtest::HttpsStandIn::Transport::tls, vtest::HttpsStandIn::Transport::plain })
+    {
+        SCOPED_TRACE (transport == vtest::HttpsStandIn::Transport::tls ? "TLS" : "plain");
+        auto standIn = std::make_unique<vtest::HttpsStandIn> (transport);
+        const int silent = ::socket (AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE (silent, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons ((uint16_t) standIn->port());
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        ASSERT_EQ (::connect (silent, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        EXPECT_TRUE (idleSoon (*standIn)) << "the server never waited for the silent client";
+
+        EXPECT_TRUE (stopsPromptly (standIn)) << "the stop waited for a connection that never sent a request";
+        pollfd ended { silent, POLLIN, 0 };
+        EXPECT_EQ (::poll (&ended, 1, 0), 1);
+        ::close (silent);
     }
 }

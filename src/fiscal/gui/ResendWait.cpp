@@ -42,8 +42,12 @@ void ResendWait::run()
 
 juce::String heldElsewhereText (const FiscalResend::HeldElsewhere& held)
 {
+    const auto until = held.givenUpAt.formatted ("%H:%M:%S");
+    // This computer's own claim, from before the program was started again, is no other's.
+    if (held.thisComputer)
+        return TRANS ("SignRacun_cakam_tu").replaceFirstOccurrenceOf ("%s", until);
     const auto workstation = held.workstation.isNotEmpty() ? held.workstation : TRANS ("SignRacun_postaja_brez_imena");
-    return TRANS ("SignRacun_cakam").replaceFirstOccurrenceOf ("%s", workstation).replaceFirstOccurrenceOf ("%s", held.givenUpAt.formatted ("%H:%M:%S"));
+    return TRANS ("SignRacun_cakam").replaceFirstOccurrenceOf ("%s", workstation).replaceFirstOccurrenceOf ("%s", until);
 }
 
 bool waitWhileSentElsewhere (const juce::String& label, const FiscalResend::HeldElsewhere& heldNow,
@@ -51,8 +55,8 @@ bool waitWhileSentElsewhere (const juce::String& label, const FiscalResend::Held
 {
     // Each look says who holds the invoice now: another claim taken meanwhile changes both facts.
     ResendWait* window = nullptr;
-    auto look = [&stillSending, &window, shown = heldElsewhereText (heldNow)]() mutable {
-        auto held = FiscalResend::HeldElsewhere {};
+    // A look that says nothing new leaves the text as it stands.
+    auto look = [&stillSending, &window, held = heldNow, shown = heldElsewhereText (heldNow)]() mutable {
         if (! stillSending (held))
             return false;
         if (const auto text = heldElsewhereText (held); text != shown)
@@ -62,7 +66,8 @@ bool waitWhileSentElsewhere (const juce::String& label, const FiscalResend::Held
         }
         return true;
     };
-    ResendWait wait (TRANS ("SignRacun_cakam_naslov").replace ("%s", label), heldElsewhereText (heldNow), look, kLookAgainMs, owner);
+    const auto title = heldNow.thisComputer ? TRANS ("SignRacun_cakam_tu_naslov") : TRANS ("SignRacun_cakam_naslov");
+    ResendWait wait (title.replace ("%s", label), heldElsewhereText (heldNow), look, kLookAgainMs, owner);
     window = &wait;
     return vindoro::runProgressWindow (wait);
 }

@@ -148,6 +148,9 @@ bool Racun::davcno_potrdi()
     }
     setErrorMessage ("EOR = " + eor);
     showMessageOK (vindoro::kIconInformation, TRANS ("Message"), TRANS ("Fiscalisation successful:") + " EOR = " + eor + ".", this);
+    // The EOR is stored; the reply it came in is not kept as the record of the exchange.
+    if (const auto notKept = fiscalInvoice->replyNotKept(); notKept.isNotEmpty())
+        showMessageOK (vindoro::kIconWarning, TRANS ("Error"), myexceptions::myException::translateMessage (notKept).trim(), this);
     fiscalInvoice.reset();
     return true;
 }

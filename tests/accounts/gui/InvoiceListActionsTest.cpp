@@ -80,14 +80,14 @@ struct ServiceAnswers : vindoro::FiscalResend::Sender
 {
     explicit ServiceAnswers (juce::String eorGiven) : eor (std::move (eorGiven)) { vindoro::FiscalResend::setSender (this); }
     ~ServiceAnswers() override { vindoro::FiscalResend::setSender (nullptr); }
-    juce::String send (const vindoro::FiscalResend::Waiting& invoice, SQLtoXml&, std::function<bool()> onVerified) override
+    vindoro::FiscalResend::Sent send (const vindoro::FiscalResend::Waiting& invoice, SQLtoXml&, std::function<bool()> onVerified) override
     {
         sent.add (invoice.label);
         DbTransaction transaction;
         if (! onVerified())
             throw myexceptions::myException ("hook failed");
         transaction.commit();
-        return eor;
+        return { eor };
     }
     const juce::String eor;
     juce::StringArray sent;

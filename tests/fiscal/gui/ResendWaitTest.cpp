@@ -334,3 +334,95 @@ TEST_F (ResendOwnExchangeWindow, TheWaitForAnotherWorkstationNamesItAndUntilWhen
     EXPECT_EQ (notices.shown[1], "w:" + TRANS ("Error") + ":" + TRANS ("SignRacun_cakanje_preklicano").replace ("%s", "2017-122"));
     EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=22"), "41");
 }
+
+namespace
+{
+/** The kept reply of an invoice read slowly: each read waits until the test lets it go. */
+struct SlowKeptReplies : vindoro::FiscalResend::Sender
+{
+    SlowKeptReplies() { vindoro::FiscalResend::setSender (this); }
+    ~SlowKeptReplies() override
+    {
+        letGo.signal();
+        vindoro::FiscalResend::finishExchanges();
+        vindoro::FiscalResend::setSender (nullptr);
+    }
+    vindoro::FiscalResend::Sent send (const vindoro::FiscalResend::Waiting&, SQLtoXml&, std::function<bool()>) override
+    {
+        throw myexceptions::FursException ("nothing is sent while another workstation holds the invoice");
+    }
+    juce::String takeKeptReply (const vindoro::FiscalResend::Waiting&, SQLtoXml&, std::function<bool()>) override
+    {
+        letGo.wait (-1);
+        return {};
+    }
+    juce::WaitableEvent letGo { true };
+};
+
+/** The wait's looks counted, as the stored rows are read behind the window. */
+struct CountedLooks : WindowedNotices
+{
+    bool waitWhileSentElsewhere (const juce::String& label, const vindoro::FiscalResend::HeldElsewhere& heldNow,
+                                 const std::function<bool (vindoro::FiscalResend::HeldElsewhere&)>& stillSending) override
+    {
+        return WindowedNotices::waitWhileSentElsewhere (label, heldNow, [&] (vindoro::FiscalResend::HeldElsewhere& held) {
+            ++looks;
+            return stillSending (held);
+        });
+    }
+    std::atomic<int> looks { 0 };
+};
+} // namespace
+
+// The wait names who holds the invoice whatever else the run does meanwhile: while the reply its
+// newest message may have kept is still being read, several looks later, it names the claimant
+// and its end as it did at first. A claim taken from this very computer, by the program here
+// before it was started again, is named as this workstation's own, not another's.
+TEST_F (ResendOwnExchangeWindow, TheWaitKeepsNamingWhoHoldsTheInvoiceAndNamesThisComputersOwnClaimAsItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String host;
+        int looksFirst; // looks while the kept reply is read before the person reads the window
+        juce::String title, status;
+    };
+    const Case cases[] = {
+        { "another workstation's claim while the kept reply is read", "racunalnik-B", 4,
+          juce::String (juce::CharPointer_UTF8 ("Račun 2017-123 pošilja druga delovna postaja")),
+          juce::String (juce::CharPointer_UTF8 ("delovna postaja racunalnik-B")) },
+        { "this computer's own claim from before a restart", vindoro::fiscal::claimantName(), 0,
+          juce::String (juce::CharPointer_UTF8 ("Račun 2017-123 pošilja ta delovna postaja")),
+          juce::String (juce::CharPointer_UTF8 ("Pošiljala ga je ta delovna postaja")) },
+    };
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO racun(id,tip,leto,zaporedna,fubprem,status,datum,oznaka) VALUES"
+                                          "(23,0,2017,123,1,41,'2017-03-01 10:15:00','2017-123')"));
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO fumessage(id,uuid,datetime,tip2,opomba,sending_until,sending_ms,sending_host) VALUES"
+                                          "(951,'claim-of-23','2026-12-14 10:00:00',2,'NI ok',4000000000,60000,'')"));
+    ASSERT_TRUE (fiscal.query.sqlQueryNA ("INSERT INTO fuinvoice(id,bpremid,edid,racunid,mesid) VALUES(961,1,'B1',23,951)"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (fiscal.query.sqlQueryNA ("UPDATE fumessage SET sending_host=? WHERE id=951", { c.host }));
+        SlowKeptReplies replies;
+        CountedLooks notices;
+        PersonAtTheWindow person (c.status);
+        person.ready = [&] { return notices.looks.load() >= c.looksFirst; };
+        bool namedTheEnd = false;
+        person.alsoReads = [&] (const wtest::DrawnText& drawn) {
+            // An end of the wait by this workstation's clock, never the start of the day.
+            const auto now = juce::Time::getCurrentTime();
+            for (auto at = now; at <= now + juce::RelativeTime::seconds (80); at += juce::RelativeTime::seconds (1))
+                namedTheEnd = namedTheEnd || drawn.drewWhole (at.formatted ("%H:%M:%S"));
+        };
+        vindoro::FiscalResend::resendWaiting (true, notices);
+
+        EXPECT_TRUE (person.onScreen) << "no window of the wait came on the screen";
+        EXPECT_EQ (person.title, c.title);
+        EXPECT_TRUE (person.drewWait) << "the wait did not say who holds the invoice";
+        EXPECT_TRUE (namedTheEnd) << "the wait did not say until when";
+        EXPECT_GE (notices.looks.load(), c.looksFirst);
+        EXPECT_TRUE (person.clicked) << person.clickFault;
+        EXPECT_EQ (fiscal.value ("SELECT status FROM racun WHERE id=23"), "41");
+    }
+}
