@@ -14,6 +14,7 @@
 #include "partners/StrankaQuery.h"
 #include "partners/StrankaRecord.h"
 #include "partners/StripTaxPrefix.h"
+#include "platform/HeldFolder.h"
 
 #include <atomic>
 #include <utility>
@@ -28,6 +29,21 @@ const char* const kLevelSql = "SELECT val_i FROM settings WHERE ime='dbmanteinan
 void warn (const String& text)
 {
     showMessageOK (vindoro::kIconWarning, TRANS ("Napaka"), text);
+}
+
+/** Why the database file is not the user's to open: others may write into it, and so may have
+    written anything the program would book on. Refused, never repaired: what they wrote is in it.
+    Empty when it is the user's to open. */
+String whyDatabaseRefused (const String& databaseFile)
+{
+    const auto why = HeldFolder::whyOthersMayWrite (juce::File (databaseFile));
+    if (why.isEmpty())
+        return {};
+    vindoro::vlog ("DatabaseStartupChecks::run", "ERROR: the database is not used: " + why);
+    String text = TRANS (DatabaseStartupChecks::kDatabaseRefused);
+    for (const auto& part : HeldFolder::reasonParts (why))
+        text << " " << TRANS (part);
+    return text + "\n" + TRANS (DatabaseStartupChecks::kDatabaseRefusedTodo);
 }
 
 /** The backup offer before the schema changes: false when the user cancelled the file dialog. */
@@ -147,6 +163,13 @@ DatabaseStartupChecks::Outcome DatabaseStartupChecks::run()
     if (settings == nullptr)
     {
         vindoro::vlog ("DatabaseStartupChecks::run", "FATAL ERROR: no settings");
+        return Outcome::quit;
+    }
+
+    // A database others may write into is not opened at all, nor its upgrade journal read.
+    if (const auto why = whyDatabaseRefused (settings->getValue ("dbfilename")); why.isNotEmpty())
+    {
+        warn (why);
         return Outcome::quit;
     }
 

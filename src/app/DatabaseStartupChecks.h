@@ -19,6 +19,13 @@ public:
         quit    // the user has been told why; the caller ends the program and opens no window
     };
 
+    /** How a database file others may write into is refused, before the file and why, and what
+        the person is told to do (texts of the language files). */
+    static constexpr const char* kDatabaseRefused = "The database file is not opened: nobody but you may write into it.";
+    static constexpr const char* kDatabaseRefusedTodo =
+        "Nothing of it was read. Check what it holds, then make it writable by you alone (chmod 600, no access list "
+        "that lets others write) and start the program again.";
+
     /** Runs the checks on the database named by "dbfilename"; message boxes go through the
         program's message-box layer, the backup file through DatabaseFileChooser. */
     static Outcome run();

@@ -5,6 +5,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <cstring>
 #include <memory>
 
 namespace vindoro::fiscal
@@ -36,7 +37,25 @@ juce::String issuerOf (X509* certificate)
     return juce::String::fromUTF8 (buffer);
 }
 
-/** The last organizational unit as the CA wrote it, untrimmed; none when there is none. */
+/** The text of `length` bytes of UTF-8 whole: a NUL in it, which would end the text early and
+    leave what stood before it taken for all of it ("12345678" of "12345678\0 of another"), is
+    shown as "\0" and so makes it no tax number. */
+juce::String wholeText (const char* utf8, size_t length)
+{
+    juce::String text;
+    for (size_t start = 0;;)
+    {
+        const auto* nul = static_cast<const char*> (std::memchr (utf8 + start, 0, length - start));
+        const size_t end = nul != nullptr ? (size_t) (nul - utf8) : length;
+        text += juce::String::fromUTF8 (utf8 + start, (int) (end - start));
+        if (nul == nullptr)
+            return text;
+        text += "\\0";
+        start = end + 1;
+    }
+}
+
+/** The last organizational unit as the CA wrote it, whole and untrimmed; none when there is none. */
 std::optional<juce::String> lastUnit (X509* certificate)
 {
     if (certificate == nullptr)
@@ -49,7 +68,7 @@ std::optional<juce::String> lastUnit (X509* certificate)
         // Converted from whichever string type it has: a BMPString's bytes are UTF-16, not UTF-8.
         unsigned char* utf8 = nullptr;
         const int length = ASN1_STRING_to_UTF8 (&utf8, X509_NAME_ENTRY_get_data (X509_NAME_get_entry (subject, position)));
-        last = length >= 0 ? juce::String::fromUTF8 (reinterpret_cast<const char*> (utf8), length) : juce::String();
+        last = length >= 0 ? wholeText (reinterpret_cast<const char*> (utf8), (size_t) length) : juce::String();
         OPENSSL_free (utf8);
     }
     return last;

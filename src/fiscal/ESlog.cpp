@@ -58,10 +58,14 @@ juce::StringArray whyCertificateUnfit (X509* certificate, STACK_OF (X509)* chain
     // Whoever chose the CA would choose whose certificate signs for the company: read by the rule
     // that keeps out a file another could have put there, every certificate of it.
     const auto ca = vindoro::platform::TrustedCas::read (caFile);
-    if (ca.failure() == vindoro::platform::TrustedCas::Failure::noCertificate)
-        return { "cert_reason_ca_unreadable", caFile };
     if (! ca.isUsable())
-        return { "cert_reason_ca_unusable", ca.why() };
+    {
+        // The file and what is wrong with it, each part in the person's language.
+        juce::StringArray why (ca.failure() == vindoro::platform::TrustedCas::Failure::noCertificate ? "cert_reason_ca_unreadable"
+                                                                                                      : "cert_reason_ca_unusable");
+        why.addArray (ca.whyParts());
+        return why;
+    }
     SqlitetoXml query;
     const auto taxNumber = query.sqlQueryStringNoLog ("SELECT davcna FROM stranka WHERE id=" + juce::String (izdajatelj)).trim();
     return vindoro::fiscal::whyCertificateUnfit (certificate, chain, &ca, vindoro::fiscal::Road::eInvoice, taxNumber, std::time (nullptr));

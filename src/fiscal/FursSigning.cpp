@@ -550,7 +550,11 @@ void Furs::checkReturnSignature()
             refuse ("Error: the CA certificate is not named with its full path: " + caSignatureCheckCert, { kReasonNoCa });
         // The file as read when the message was made, by the rule that keeps out another's CA.
         if (! replyCas.isUsable())
-            refuse ("Error: failed to load pem certificate from " + replyCas.why(), { kReasonNoCa, replyCas.why() });
+        {
+            juce::StringArray reason (kReasonNoCa);
+            reason.addArray (replyCas.whyParts());
+            refuse ("Error: failed to load pem certificate from " + replyCas.why(), reason);
+        }
         held.lock();
         xmlSecKeysMngr* manager = keys.managerFor (replyCas);
         if (manager == nullptr)

@@ -202,7 +202,9 @@ std::optional<Furs::Unsendable> Furs::whyNotSendable() const
         const auto* key = cas == &tlsCas ? kReasonCaFile : kReasonNoReplyCa;
         if (cas->failure() == Failure::notFullPath)
             return Unsendable { { key }, (cas == &tlsCas ? kTrustedNotFullPath : kReplyCaNotFullPath) + cas->file() };
-        return Unsendable { { key, cas->why() }, (cas == &tlsCas ? kTrustedUnusable : kReplyCaUnreadable) + cas->why() };
+        juce::StringArray reason (key);
+        reason.addArray (cas->whyParts());
+        return Unsendable { reason, (cas == &tlsCas ? kTrustedUnusable : kReplyCaUnreadable) + cas->why() };
     }
     return std::nullopt;
 }

@@ -230,8 +230,11 @@ WebAjpes::WebAjpes()
     if (trustedCas.failure() == vindoro::platform::TrustedCas::Failure::refused)
     {
         vlog ("WebAjpes::WebAjpes", "ERROR: the trusted certificates file is not used: " + trustedCas.why());
-        throw myexceptions::AjpesException (myexceptions::myException::merge (vindoro::platform::kCaFileRefused,
-                                                                              trustedCas.why().replaceCharacter ('*', '_')));
+        // Each part translated on its own; a name with "*" in it must not split the message further.
+        juce::String shown (vindoro::platform::kCaFileRefused);
+        for (const auto& part : trustedCas.whyParts())
+            shown << "*" << part.replaceCharacter ('*', '_');
+        throw myexceptions::AjpesException (shown);
     }
 
     // Without a folder the cookie would be written to "/ajpes_cookie" at the root; without its

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -24,6 +25,59 @@ constexpr int kDeepestRemoved = 16;    // folders inside a held folder removed w
 std::function<void (const juce::File&)> removalHook, madeHook;
 
 juce::String systemText (int error) { return juce::String::fromUTF8 (std::strerror (error)); }
+
+// The reasons a refusal gives after what it names, one text each of the language files.
+const char* const kReasons[] = { HeldFolder::kBelongsToAnother, HeldFolder::kOthersRearrange, HeldFolder::kOthersPutFiles,
+                                 HeldFolder::kOthersMayChange, HeldFolder::kNoPlainFile,     HeldFolder::kIsLinkOfAnother,
+                                 HeldFolder::kIsLink,          HeldFolder::kCutShort };
+
+juce::String refusal (const juce::String& shown, const char* reason) { return shown + " " + reason; }
+
+// The access list of a file as the kernel keeps it in its extended attribute: a version, then
+// entries of a tag, the rights and the id they name.
+constexpr uint32_t kAclVersion = 2;
+constexpr uint16_t kAclNamedUser = 0x02, kAclOwningGroup = 0x04, kAclNamedGroup = 0x08, kAclMask = 0x10, kAclOthers = 0x20;
+constexpr uint16_t kAclWrite = 0x02;
+constexpr size_t kAclHeaderBytes = 4, kAclEntryBytes = 8;
+
+/** Whether the access list of the open file lets anybody but its owner write into it: a named
+    user (the owner named again aside), a group or all others, each as far as the list's mask lets
+    it. A list that cannot be read as the kernel writes it is taken as one that lets them. */
+bool accessListLetsOthersWrite (int fd, uid_t owner)
+{
+    unsigned char list[4096];
+    const auto size = ::fgetxattr (fd, "system.posix_acl_access", list, sizeof (list));
+    if (size < 0)
+        return errno == ERANGE; // none (ENODATA), or a file system that keeps none: the mode says it all
+    const auto read16 = [&list] (size_t at) { return (uint16_t) (list[at] | (list[at + 1] << 8)); };
+    const auto read32 = [&list] (size_t at) { return (uint32_t) list[at] | ((uint32_t) list[at + 1] << 8) | ((uint32_t) list[at + 2] << 16) | ((uint32_t) list[at + 3] << 24); };
+    if ((size_t) size < kAclHeaderBytes || ((size_t) size - kAclHeaderBytes) % kAclEntryBytes != 0 || read32 (0) != kAclVersion)
+        return true;
+    bool maskLets = true, othersMay = false;
+    for (size_t at = kAclHeaderBytes; at < (size_t) size; at += kAclEntryBytes)
+    {
+        const auto tag = read16 (at);
+        const bool writes = (read16 (at + 2) & kAclWrite) != 0;
+        if (tag == kAclMask)
+            maskLets = writes;
+        else if (tag == kAclOthers && writes)
+            return true;
+        else if (writes && (tag == kAclOwningGroup || tag == kAclNamedGroup || (tag == kAclNamedUser && read32 (at + 4) != owner)))
+            othersMay = true;
+    }
+    return othersMay && maskLets;
+}
+
+/** Why the open file `fd`, whose `info` was read through it, is not its owner's alone to change:
+    empty when nobody else may write into it. Its group's or all others' write bit, or an access
+    list that lets another user or group write, let them put into it what the program would take
+    as its own, whether or not the folder keeps them out. */
+juce::String whyOthersMayChange (int fd, const struct stat& info, const juce::String& shown)
+{
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || accessListLetsOthersWrite (fd, info.st_uid))
+        return refusal (shown, HeldFolder::kOthersMayChange);
+    return {};
+}
 
 /** An open descriptor, closed when it goes. */
 class Descriptor
@@ -70,9 +124,9 @@ juce::String whyOthersDecide (int folder, const juce::String& shown)
         return shown + ": " + systemText (error);
     }
     if (info.st_uid != ::geteuid() && info.st_uid != 0)
-        return shown + " belongs to another user";
+        return refusal (shown, HeldFolder::kBelongsToAnother);
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
-        return shown + " lets others rename and remove what is in it";
+        return refusal (shown, HeldFolder::kOthersRearrange);
     return {};
 }
 
@@ -95,14 +149,15 @@ juce::String whyNotUsersAlone (int folder, const juce::String& shown, HeldFolder
         return shown + ": " + systemText (error);
     }
     if (! ownedBy (info.st_uid, owners))
-        return shown + " belongs to another user";
+        return refusal (shown, HeldFolder::kBelongsToAnother);
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return shown + " lets others put files into it";
+        return refusal (shown, HeldFolder::kOthersPutFiles);
     return {};
 }
 
 /** Why the entry `name` of `folder` is no file of the user's to read: empty when it is a plain
-    file of the user's, or missing. A link, a pipe or another user's file is never taken for one. */
+    file of the user's alone, or missing. A link, a pipe, another user's file or one others may
+    write into is never taken for one. */
 juce::String whyNotOwnFileIn (int folder, const juce::String& name, const juce::String& shown)
 {
     struct stat info {};
@@ -112,10 +167,21 @@ juce::String whyNotOwnFileIn (int folder, const juce::String& name, const juce::
         return error == ENOENT ? juce::String() : shown + ": " + systemText (error);
     }
     if (! S_ISREG (info.st_mode))
-        return shown + " is no plain file";
+        return refusal (shown, HeldFolder::kNoPlainFile);
     if (info.st_uid != ::geteuid())
-        return shown + " belongs to another user";
-    return {};
+        return refusal (shown, HeldFolder::kBelongsToAnother);
+    // Its access list is read through the file itself, and what is asked is what was opened.
+    const Descriptor file (::openat (folder, name.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (! file || ::fstat (file.get(), &info) != 0)
+    {
+        const int error = errno;
+        return shown + ": " + systemText (error);
+    }
+    if (! S_ISREG (info.st_mode))
+        return refusal (shown, HeldFolder::kNoPlainFile);
+    if (info.st_uid != ::geteuid())
+        return refusal (shown, HeldFolder::kBelongsToAnother);
+    return whyOthersMayChange (file.get(), info, shown);
 }
 
 struct Chain
@@ -205,7 +271,7 @@ Chain openChain (const juce::String& path, bool makeMissing)
             // In a folder others may write into, they may have put a link of theirs, which they can
             // turn elsewhere at any time: only the user's and root's own are followed.
             if (info.st_uid != ::geteuid() && info.st_uid != 0)
-                return stopped (Kind::refused, there + " is a link of another user's");
+                return stopped (Kind::refused, refusal (there, HeldFolder::kIsLinkOfAnother));
             const auto target = linkText (here, name);
             if (! target.has_value() || ++links > kMostLinksFollowed)
                 return failedAt (there, target.has_value() ? ELOOP : errno);
@@ -359,7 +425,7 @@ std::optional<juce::MemoryBlock> readPlainFileIn (int in, const juce::String& fi
     if (fd < 0)
     {
         const int error = errno;
-        return refuse (error == ELOOP ? fileName + " is a link" : fileName + ": " + systemText (error));
+        return refuse (error == ELOOP ? refusal (fileName, HeldFolder::kIsLink) : fileName + ": " + systemText (error));
     }
     const Descriptor file (fd);
     struct stat about {};
@@ -369,9 +435,12 @@ std::optional<juce::MemoryBlock> readPlainFileIn (int in, const juce::String& fi
         return refuse (fileName + ": " + systemText (error));
     }
     if (! S_ISREG (about.st_mode))
-        return refuse (fileName + " is no plain file");
+        return refuse (refusal (fileName, HeldFolder::kNoPlainFile));
     if (! ownedBy (about.st_uid, owners))
-        return refuse (fileName + " belongs to another user");
+        return refuse (refusal (fileName, HeldFolder::kBelongsToAnother));
+    // What others may write into is theirs as much as the user's, whoever owns it and its folder.
+    if (const auto reason = whyOthersMayChange (fd, about, fileName); reason.isNotEmpty())
+        return refuse (reason);
     if ((size_t) about.st_size > maxSize)
         return refuse (fileName + " is larger than " + juce::String ((juce::int64) maxSize) + " bytes");
     juce::MemoryBlock bytes ((size_t) about.st_size);
@@ -386,7 +455,7 @@ std::optional<juce::MemoryBlock> readPlainFileIn (int in, const juce::String& fi
         got += (size_t) n;
     }
     if (got != bytes.getSize())
-        return refuse (fileName + " was cut short while it was read");
+        return refuse (refusal (fileName, HeldFolder::kCutShort));
     return bytes;
 }
 } // namespace
@@ -422,7 +491,7 @@ std::optional<juce::MemoryBlock> readFromFolder (const juce::File& folder, const
         && ::fstatat (chain.folder.get(), fileName.toRawUTF8(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK (entry.st_mode))
     {
         if (! ownedBy (entry.st_uid, owners))
-            return refuse (fileName + " is a link of another user's");
+            return refuse (refusal (fileName, HeldFolder::kIsLinkOfAnother));
         const auto target = linkText (chain.folder.get(), fileName.toRawUTF8());
         if (! target.has_value() || links >= kMostLinksFollowed)
             return refuse (fileName + ": " + systemText (target.has_value() ? ELOOP : errno));
@@ -494,6 +563,23 @@ HeldFolder::Made HeldFolder::writeInto (const juce::File& folder, const juce::St
 }
 
 HeldFolder::Made HeldFolder::check (const juce::File& folder, Use use) { return openForUse (folder, use).outcome; }
+
+juce::String HeldFolder::whyOthersMayWrite (const juce::File& file)
+{
+    const Descriptor opened (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (! opened || ::fstat (opened.get(), &info) != 0)
+        return {};
+    return whyOthersMayChange (opened.get(), info, file.getFullPathName());
+}
+
+juce::StringArray HeldFolder::reasonParts (const juce::String& why)
+{
+    for (const auto* reason : kReasons)
+        if (why.endsWith (juce::String (" ") + reason))
+            return { why.dropLastCharacters ((int) std::strlen (reason) + 1), reason };
+    return { why };
+}
 
 void HeldFolder::release()
 {

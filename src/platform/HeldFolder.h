@@ -91,8 +91,9 @@ public:
         or not it keeps each one's entries apart; with Owners::userOrRoot, root's too), the file
         opened without following a link or waiting for a writer, and its bytes read from that
         descriptor alone. Nothing, with `why` told when given, when a folder on the way is refused
-        or missing, or the file is missing, no plain file (a pipe, a link), another user's or
-        larger than `maxSize`. With Owners::userOrRoot a link of the user's or root's at its name
+        or missing, or the file is missing, no plain file (a pipe, a link), another user's, one
+        others may write into (its group's or all others' write bit, or an access list that lets
+        another write) or larger than `maxSize`. With Owners::userOrRoot a link of the user's or root's at its name
         is followed, and what it leads to is read by the same rule. What is checked of the file
         is then checked of these bytes, and these bytes are what is used: whatever has its name a
         moment later changes nothing. */
@@ -102,7 +103,8 @@ public:
     /** Whether `folder` is the user's alone, so that what it holds may be taken as the user's own
         (the settings, the database beside them): the folders on the way checked as writeInto checks
         them, missing ones made, 0700; `folder` the user's and nobody else may write into it; each
-        of `names` in it, where there, a plain file of the user's. A folder others may only look
+        of `names` in it, where there, a plain file of the user's that nobody else may write into,
+        as readFrom asks (refused, never repaired: what others wrote into it is in it). A folder others may only look
         into is made the user's alone (0700). `refused`, with `why` naming the folder or the file
         and the reason, when another could have put anything there. */
     static Made claimOwn (const juce::File& folder, const juce::StringArray& names);
@@ -110,6 +112,28 @@ public:
     /** Whether writeInto would write into `folder` for `use`: the folders on the way opened and
         checked as it opens them, missing ones made, 0700. */
     static Made check (const juce::File& folder, Use use = Use::writtenOnly);
+
+    /** Why the file, which the program opens by its name (the database), is not its owner's alone
+        to change: its mode or its access list lets its group, another user or all others write
+        into it. Empty when nobody else may, or when it cannot be opened (whoever opens it next
+        names that). Asked of the file as opened, a link followed. */
+    static juce::String whyOthersMayWrite (const juce::File& file);
+
+    /** The reasons a refusal ends with, after the folder or file it names: each a text of the
+        language files, so that a refusal reaches the person in their language. */
+    static constexpr const char* kBelongsToAnother = "belongs to another user";
+    static constexpr const char* kOthersRearrange = "lets others rename and remove what is in it";
+    static constexpr const char* kOthersPutFiles = "lets others put files into it";
+    static constexpr const char* kOthersMayChange = "lets others write into it";
+    static constexpr const char* kNoPlainFile = "is no plain file";
+    static constexpr const char* kIsLinkOfAnother = "is a link of another user's";
+    static constexpr const char* kIsLink = "is a link";
+    static constexpr const char* kCutShort = "was cut short while it was read";
+
+    /** A refusal of this class split into what it names and its reason, the parts that
+        myexceptions::myException::translateMessage translates one by one; a reason of the system
+        or any other text as one part. */
+    static juce::StringArray reasonParts (const juce::String& why);
 
     /** Deletes the folder with everything in it and lets it go. */
     void release();

@@ -43,7 +43,7 @@ public:
         notFullPath,   // not named by its full path: not even opened
         missing,       // nothing has that name
         refused,       // another could have put it there: `why` names the file and the reason
-        noCertificate  // it holds no certificate, or one that cannot be read
+        noCertificate  // it holds no certificate, or something that is no certificate that can be read
     };
 
     /** None read: notFullPath for an empty name. */
@@ -56,22 +56,41 @@ public:
     bool isUsable() const { return failed == Failure::none; }
     /** Why not usable, the file named; empty when it is. */
     const juce::String& why() const { return reason; }
+    /** The same as parts that myexceptions::myException::translateMessage translates one by one:
+        the file, then what is wrong with it, in the texts below or HeldFolder's. */
+    const juce::StringArray& whyParts() const { return reasonParts; }
+
+    /** What may be wrong with a file of CAs, after its name: texts of the language files. */
+    static constexpr const char* kNotFullPath = "is not named with its full path";
+    static constexpr const char* kNoSuchFile = "no such file";
+    static constexpr const char* kHoldsNoCertificate = "holds no certificate, in PEM or in DER";
+    static constexpr const char* kBlockUnreadable = "holds a PEM block that is cut short or no certificate that can be read";
+    static constexpr const char* kHoldsPkcs7 = "holds a PKCS#7 chain: save its certificates as PEM and choose that file";
+    static constexpr const char* kHoldsNoCa = "holds no CA certificate: a certificate that certifies no others vouches for nothing";
+    static constexpr const char* kBytesAfterDer = "holds bytes after its DER certificate that are no certificate (a blank line, say)";
     const juce::String& file() const { return name; }
 
     int size() const { return (int) certificates.size(); }
     X509* operator[] (int index) const { return certificates[(size_t) index].get(); }
     /** The file's bytes as read: what was made from them is known by them. */
     const std::string& bytes() const { return content; }
-    /** Every certificate as PEM text, one after another. */
+    /** Every CA certificate as PEM text, one after another (libcurl adds what it is given to
+        whichever store the connection ends up with: a certificate that is no CA must not get there). */
     std::string pem() const;
     /** Every certificate DER encoded, in the order of the file. */
     std::vector<std::string> der() const;
-    /** A new store whose anchors are these certificates alone; null when there are none. */
+    /** A new store whose anchors are the CA certificates of these alone; null when there are none.
+        Every check trusts the store as a partial chain (a configured intermediate CA vouches as
+        its root would): a certificate that certifies no others, listed here, would then vouch
+        for itself, so only one whose basic constraints make it a CA is an anchor. */
     X509_STORE* newStore() const;
+    /** Whether the certificate's basic constraints make it a CA, and so one that may vouch. */
+    static bool isAnchor (X509* certificate);
 
 private:
     Failure failed = Failure::notFullPath;
     juce::String name, reason;
+    juce::StringArray reasonParts;
     std::string content;
     std::vector<std::shared_ptr<X509>> certificates;
 };

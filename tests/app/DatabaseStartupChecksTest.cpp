@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 using Outcome = DatabaseStartupChecks::Outcome;
 using juce::String;
 
@@ -89,6 +94,75 @@ TEST_F (StartupChecks, AFileWithoutTheJournalEndsTheProgramAndForgetsTheFile)
     EXPECT_EQ (answers.asked[0].title, "Napaka");
     EXPECT_EQ (answers.asked[0].icon, vindoro::kIconWarning);
     EXPECT_EQ (settings().getValue ("dbfilename"), "");
+}
+
+// A database others may write into holds what they wrote: it is not opened, nor made the user's,
+// and the person is told which file and what to do. One others may only read opens.
+TEST_F (StartupChecks, ADatabaseOthersMayWriteIntoIsNeverOpened)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file to another user's group";
+    constexpr gid_t kNobodyGroup = 65534;
+    struct Case
+    {
+        const char* name;
+        std::function<void (const char* path)> arrange;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "others may read it", [] (const char* path) { ASSERT_EQ (::chmod (path, 0644), 0); }, true },
+        { "others may write into it", [] (const char* path) { ASSERT_EQ (::chmod (path, 0666), 0); }, false },
+        { "another user's group may write into it",
+          [] (const char* path) {
+              ASSERT_EQ (::chown (path, (uid_t) -1, kNobodyGroup), 0);
+              ASSERT_EQ (::chmod (path, 0664), 0);
+          },
+          false },
+        { "its access list lets another user write",
+          [] (const char* path) {
+              // The owner, the named user "nobody", the owning group, the mask and all others, as setfacl writes them.
+              const unsigned char list[] = { 2, 0, 0, 0, 1, 0, 6, 0, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 6, 0, 0xFE, 0xFF, 0, 0,
+                                             4, 0, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0, 6, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                             0x20, 0, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF };
+              ASSERT_EQ (::setxattr (path, "system.posix_acl_access", list, sizeof (list), 0), 0);
+          },
+          false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SqlitetoXml::disconnect();
+        const auto path = db.file().getFullPathName();
+        ASSERT_EQ (::chown (path.toRawUTF8(), ::geteuid(), ::getegid()), 0);
+        ::removexattr (path.toRawUTF8(), "system.posix_acl_access");
+        c.arrange (path.toRawUTF8());
+        if (HasFatalFailure())
+            return;
+        struct stat before {};
+        ASSERT_EQ (::stat (path.toRawUTF8(), &before), 0);
+        const auto bytes = vtest::bytesOf (db.file());
+        answers.asked.clear();
+
+        const auto outcome = DatabaseStartupChecks::run();
+        if (c.opens)
+        {
+            EXPECT_EQ (outcome, Outcome::goOn);
+            EXPECT_TRUE (answers.asked.empty()) << shown().joinIntoString (" | ");
+            continue;
+        }
+        EXPECT_EQ (outcome, Outcome::quit);
+        ASSERT_EQ (answers.asked.size(), 1u);
+        const auto& box = answers.asked[0].message;
+        EXPECT_TRUE (box.startsWith (DatabaseStartupChecks::kDatabaseRefused)) << box;
+        EXPECT_TRUE (box.contains (path + " lets others write into it")) << box;
+        EXPECT_TRUE (box.endsWith (DatabaseStartupChecks::kDatabaseRefusedTodo)) << box;
+        EXPECT_EQ (vtest::bytesOf (db.file()), bytes);
+        struct stat after {};
+        ASSERT_EQ (::stat (path.toRawUTF8(), &after), 0);
+        EXPECT_EQ (after.st_mode, before.st_mode) << "the file was repaired, not refused";
+        EXPECT_EQ (settings().getValue ("dbfilename"), path) << "the choice of the file was forgotten";
+        EXPECT_FALSE (SqlitetoXml::isConnected());
+    }
 }
 
 // Versions the program cannot use end it before anything is changed; 0 and below are turned

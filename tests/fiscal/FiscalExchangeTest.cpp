@@ -651,19 +651,20 @@ TEST_F (FiscalExchange, ABrokenCaFileIsNamedApartFromAnUntrustedServer)
         juce::String thrown;
     };
     // Each file is named with what is wrong with it.
-    const auto named = [] (const juce::File& file, const char* why) { return "*" + file.getFullPathName() + ": " + why; };
+    const auto named = [] (const juce::File& file, const char* why) { return "*" + file.getFullPathName() + ":*" + why; };
+    using vindoro::platform::TrustedCas;
     const auto none = fiscal.work.file ("none.pem");
     const Case cases[] = {
-        { "a missing file of trusted CAs", none.getFullPathName(), ca, false, sendFailed + "furs_reason_tls_ca_file" + named (none, "no such file") },
+        { "a missing file of trusted CAs", none.getFullPathName(), ca, false, sendFailed + "furs_reason_tls_ca_file" + named (none, TrustedCas::kNoSuchFile) },
         { "a file of trusted CAs that is no certificate", garbage.getFullPathName(), ca, false,
-          sendFailed + "furs_reason_tls_ca_file" + named (garbage, "holds a certificate that cannot be read") },
+          sendFailed + "furs_reason_tls_ca_file" + named (garbage, TrustedCas::kBlockUnreadable) },
         { "an empty file of trusted CAs", empty.getFullPathName(), ca, false,
-          sendFailed + "furs_reason_tls_ca_file" + named (empty, "holds no certificate") },
+          sendFailed + "furs_reason_tls_ca_file" + named (empty, TrustedCas::kHoldsNoCertificate) },
         { "a server no trusted CA vouches for", ca, ca, true, sendFailed + "furs_reason_server_untrusted" },
         // Refused before the message goes: the service would take it, and its answer could not count.
         { "a reply CA file that is no certificate", ca, garbage.getFullPathName(), false,
-          sendFailed + "furs_reason_no_ca" + named (garbage, "holds a certificate that cannot be read") },
-        { "a missing reply CA file", ca, none.getFullPathName(), false, sendFailed + "furs_reason_no_ca" + named (none, "no such file") },
+          sendFailed + "furs_reason_no_ca" + named (garbage, TrustedCas::kBlockUnreadable) },
+        { "a missing reply CA file", ca, none.getFullPathName(), false, sendFailed + "furs_reason_no_ca" + named (none, TrustedCas::kNoSuchFile) },
     };
     for (const auto& c : cases)
     {

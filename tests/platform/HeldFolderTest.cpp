@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -34,6 +37,55 @@ struct FolderCase
 std::function<void (const juce::File&)> withMode (mode_t m)
 {
     return [m] (const juce::File& folder) { ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), m), 0); };
+}
+
+/** An arrangement that gives the file `name` of the folder `m` as its mode. */
+std::function<void (const juce::File&)> fileWithMode (const char* name, mode_t m)
+{
+    return [name, m] (const juce::File& folder) { ASSERT_EQ (::chmod (folder.getChildFile (name).getFullPathName().toRawUTF8(), m), 0); };
+}
+
+/** An arrangement that gives the file `name` of the folder to another user's group, with `m`. */
+std::function<void (const juce::File&)> fileOfAnotherGroup (const char* name, mode_t m)
+{
+    return [name, m] (const juce::File& folder) {
+        const auto path = folder.getChildFile (name).getFullPathName();
+        ASSERT_EQ (::chown (path.toRawUTF8(), (uid_t) -1, kNobodyGid), 0);
+        ASSERT_EQ (::chmod (path.toRawUTF8(), m), 0);
+    };
+}
+
+/** One entry of a file's access list as the kernel keeps it: a tag, the rights, the id it names. */
+struct AclEntry
+{
+    uint16_t tag, rights;
+    uint32_t id;
+};
+constexpr uint16_t kOwner = 0x01, kNamedUser = 0x02, kOwningGroup = 0x04, kNamedGroup = 0x08, kMask = 0x10, kOthers = 0x20;
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+
+/** An arrangement that gives the file `name` of the folder the access list of `entries`, written
+    as setfacl writes it (the mode's group bits then show the mask). */
+std::function<void (const juce::File&)> fileWithAccessList (const char* name, std::vector<AclEntry> entries)
+{
+    return [name, entries] (const juce::File& folder) {
+        std::vector<unsigned char> list;
+        const auto put = [&list] (uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                list.push_back ((unsigned char) (value >> (8 * i)));
+        };
+        put (2, 4); // the list's version
+        for (const auto& e : entries)
+        {
+            put (e.tag, 2);
+            put (e.rights, 2);
+            put (e.id, 4);
+        }
+        ASSERT_EQ (::setxattr (folder.getChildFile (name).getFullPathName().toRawUTF8(), "system.posix_acl_access", list.data(),
+                               list.size(), 0),
+                   0)
+            << std::strerror (errno);
+    };
 }
 
 /** Each case's folder, made `mode` with the file to read back in it and arranged, read from for
@@ -102,6 +154,47 @@ TEST (HeldFolder, AFileIsReadBackOnlyFromAFolderOfTheUsersAloneAndOnlyAsAPlainFi
     expectReadFrom (std::begin (cases), std::end (cases), 0700, HeldFolder::Owners::user);
 }
 
+// A file others may write into holds whatever they wrote, whoever owns it and whatever its folder
+// keeps out: its group's or all others' write bit, or an access list that lets another user or
+// group write, refuses it wherever it lies and whoever's it may be; one others may only read is
+// read, and so is one whose access list names another only as far as its mask keeps them from
+// writing.
+TEST (HeldFolder, AFileOthersMayWriteIntoIsNeverReadBackWhateverItsFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user's group";
+    const FolderCase cases[] = {
+        { "a file of the user's alone", fileWithMode (kReadBackName, 0600), {} },
+        { "a file others may read", fileWithMode (kReadBackName, 0644), {} },
+        { "a file others may write into", fileWithMode (kReadBackName, 0666), "sporocilo_reply.xml lets others write into it" },
+        { "a file all others may write into, its group not", fileWithMode (kReadBackName, 0646), "lets others write into it" },
+        { "a file of another user's group that the group may write into", fileOfAnotherGroup (kReadBackName, 0664),
+          "lets others write into it" },
+        { "an access list that lets another user write",
+          fileWithAccessList (kReadBackName, { { kOwner, 6, kNoId }, { kNamedUser, 6, kNobodyUid }, { kOwningGroup, 4, kNoId },
+                                               { kMask, 6, kNoId }, { kOthers, 4, kNoId } }),
+          "lets others write into it" },
+        { "an access list that lets another group write",
+          fileWithAccessList (kReadBackName, { { kOwner, 6, kNoId }, { kOwningGroup, 4, kNoId }, { kNamedGroup, 6, kNobodyGid },
+                                               { kMask, 6, kNoId }, { kOthers, 4, kNoId } }),
+          "lets others write into it" },
+        { "an access list that lets another user only read",
+          fileWithAccessList (kReadBackName, { { kOwner, 6, kNoId }, { kNamedUser, 4, kNobodyUid }, { kOwningGroup, 4, kNoId },
+                                               { kMask, 4, kNoId }, { kOthers, 0, kNoId } }),
+          {} },
+        { "an access list whose mask keeps another user's write out",
+          fileWithAccessList (kReadBackName, { { kOwner, 6, kNoId }, { kNamedUser, 6, kNobodyUid }, { kOwningGroup, 4, kNoId },
+                                               { kMask, 4, kNoId }, { kOthers, 4, kNoId } }),
+          {} },
+    };
+    for (const mode_t folderMode : { 0700, 0755, 0711 })
+        for (const auto owners : { HeldFolder::Owners::user, HeldFolder::Owners::userOrRoot })
+        {
+            SCOPED_TRACE ("folder " + juce::String::formatted ("%o", (unsigned) folderMode) + (owners == HeldFolder::Owners::user ? ", the user's" : ", the user's or root's"));
+            expectReadFrom (std::begin (cases), std::end (cases), folderMode, owners);
+        }
+}
+
 // The settings and the database beside them are taken as the user's only from a folder that is:
 // one another user owns, or others may write into, may hold what they chose, and nothing of it is
 // used; one others may only look into is made the user's alone.
@@ -129,6 +222,25 @@ TEST (HeldFolder, AFolderIsClaimedAsTheUsersOwnOnlyWhereNobodyElseCouldHavePutAn
               ASSERT_EQ (::mkfifo (folder.getChildFile ("Vindoro.settings").getFullPathName().toRawUTF8(), 0600), 0);
           },
           "Vindoro.settings is no plain file" },
+        { "settings others may write into", fileWithMode ("Vindoro.settings", 0666), "Vindoro.settings lets others write into it" },
+        { "settings others may write into, in a folder others may only look into",
+          [] (const juce::File& folder) {
+              withMode (0755) (folder);
+              fileWithMode ("Vindoro.settings", 0666) (folder);
+          },
+          "Vindoro.settings lets others write into it" },
+        { "settings others may write into, in a folder others may only pass",
+          [] (const juce::File& folder) {
+              withMode (0711) (folder);
+              fileWithMode ("Vindoro.settings", 0646) (folder);
+          },
+          "Vindoro.settings lets others write into it" },
+        { "a database beside them that another user's group may write into", fileOfAnotherGroup ("Vindoro.db", 0664),
+          "Vindoro.db lets others write into it" },
+        { "settings whose access list lets another user write",
+          fileWithAccessList ("Vindoro.settings", { { kOwner, 6, kNoId }, { kNamedUser, 6, kNobodyUid }, { kOwningGroup, 4, kNoId },
+                                                   { kMask, 6, kNoId }, { kOthers, 4, kNoId } }),
+          "Vindoro.settings lets others write into it" },
     };
     for (const auto& c : cases)
     {
@@ -142,6 +254,11 @@ TEST (HeldFolder, AFolderIsClaimedAsTheUsersOwnOnlyWhereNobodyElseCouldHavePutAn
         c.arrange (folder);
         if (HasFatalFailure())
             return;
+        const auto modeOf = [] (const juce::File& f) {
+            struct stat info {};
+            return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 07777 : 0u;
+        };
+        const auto folderBefore = modeOf (folder), settingsBefore = modeOf (folder.getChildFile ("Vindoro.settings"));
 
         const auto claimed = HeldFolder::claimOwn (folder, { "Vindoro.settings", "Vindoro.db" });
         if (c.why.isEmpty())
@@ -156,6 +273,9 @@ TEST (HeldFolder, AFolderIsClaimedAsTheUsersOwnOnlyWhereNobodyElseCouldHavePutAn
             EXPECT_EQ (claimed.kind, HeldFolder::Made::Kind::refused);
             EXPECT_TRUE (claimed.why.contains (c.why)) << claimed.why;
             EXPECT_TRUE (claimed.why.contains (folder.getFullPathName())) << claimed.why;
+            // Refused as it was found: nothing is made private that others had their hands on.
+            EXPECT_EQ (modeOf (folder), folderBefore);
+            EXPECT_EQ (modeOf (folder.getChildFile ("Vindoro.settings")), settingsBefore);
         }
     }
 }

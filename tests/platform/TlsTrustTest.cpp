@@ -16,6 +16,7 @@
 #include <functional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -258,6 +259,29 @@ TEST (TlsTrust, AFileOfCasAnotherUserCouldHavePutThereIsRefusedNamingIt)
         { "in another user's folder",
           [] (const juce::File& folder, auto&) { ASSERT_EQ (::chown (folder.getFullPathName().toRawUTF8(), kNobody, kNobody), 0); },
           "belongs to another user" },
+        { "a file others may write into", [] (auto&, const juce::File& file) { ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0666), 0); },
+          "lets others write into it" },
+        { "a file others may write into, in a folder others may only pass",
+          [] (const juce::File& folder, const juce::File& file) {
+              ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0711), 0);
+              ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0646), 0);
+          },
+          "lets others write into it" },
+        { "a file another user's group may write into",
+          [] (auto&, const juce::File& file) {
+              ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), (uid_t) -1, kNobody), 0);
+              ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0664), 0);
+          },
+          "lets others write into it" },
+        { "a file whose access list lets another user write",
+          [] (auto&, const juce::File& file) {
+              // The owner, the named user "nobody", the owning group, the mask and all others, as setfacl writes them.
+              const unsigned char list[] = { 2, 0, 0, 0, 1, 0, 6, 0, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 6, 0, 0xFE, 0xFF, 0, 0,
+                                             4, 0, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0, 6, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                             0x20, 0, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF };
+              ASSERT_EQ (::setxattr (file.getFullPathName().toRawUTF8(), "system.posix_acl_access", list, sizeof (list), 0), 0);
+          },
+          "lets others write into it" },
     };
     for (const auto& client : trustingClients())
         for (const auto& c : cases)

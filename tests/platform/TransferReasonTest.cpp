@@ -8,6 +8,8 @@
 #include "partners/AjpesLookup.h"
 #include "partners/AjpesRegisterFixture.h"
 #include "partners/WebAjpes.h"
+#include "platform/HeldFolder.h"
+#include "platform/TlsTrust.h"
 #include "support/Conformance.h"
 #include "support/FiscalStandIn.h"
 #include "support/FiscalTestPki.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -163,6 +166,34 @@ TEST (TransferReasonFiscal, EveryFailureOfAnExchangeWithTheFiscalServiceShowsIts
     const auto at = [] (const HttpsStandIn& s) { return s.url() + FiscalStandIn::kPath; };
     const auto empty = fiscal.work.file ("empty.pem");
     empty.replaceWithText ({});
+    // Files of trusted CAs that cannot be used, each for a reason of its own.
+    using vindoro::platform::TrustedCas;
+    const auto caText = pki.caCertificate.loadFileAsString();
+    const auto openFolder = fiscal.work.file ("odprta");
+    openFolder.createDirectory();
+    ::chmod (openFolder.getFullPathName().toRawUTF8(), 0777);
+    const auto inOpenFolder = openFolder.getChildFile ("cacerts.pem");
+    inOpenFolder.replaceWithText (caText);
+    const auto othersWrite = fiscal.work.file ("others-write.pem");
+    othersWrite.replaceWithText (caText);
+    ::chmod (othersWrite.getFullPathName().toRawUTF8(), 0666);
+    const auto derWithNewline = fiscal.work.file ("ca.der");
+    vtest::FiscalTestPki::openssl ("x509 -in '" + pki.caCertificate.getFullPathName() + "' -outform DER -out '" + derWithNewline.getFullPathName() + "'");
+    derWithNewline.appendText ("\n");
+    const auto cutBlock = fiscal.work.file ("cut.pem");
+    cutBlock.replaceWithText (caText + pki.untrustedCaCertificate.loadFileAsString().substring (0, 300));
+    const auto pkcs7 = fiscal.work.file ("chain.p7b");
+    vtest::FiscalTestPki::openssl ("crl2pkcs7 -nocrl -certfile '" + pki.caCertificate.getFullPathName() + "' -out '" + pkcs7.getFullPathName() + "'");
+    const auto serverListed = fiscal.work.file ("server-listed.pem");
+    serverListed.replaceWithText (pki.untrustedCaCertificate.loadFileAsString() + pki.serverCertificate.loadFileAsString());
+    const auto serverAlone = fiscal.work.file ("server-alone.pem");
+    serverAlone.replaceWithText (pki.serverCertificate.loadFileAsString());
+    const auto trustedCas = [] (const juce::File& file) {
+        return [file] (juce::PropertiesFile& s) { s.setValue ("trusted_certificates_file", file.getFullPathName()); };
+    };
+    const auto unusable = [] (const juce::File& file, const juce::String& why) {
+        return box (kFiscalTransfer, "furs_reason_tls_ca_file", file.getFullPathName() + ": " + why);
+    };
     struct Case
     {
         const char* name;
@@ -182,8 +213,18 @@ TEST (TransferReasonFiscal, EveryFailureOfAnExchangeWithTheFiscalServiceShowsIts
           box (kFiscalTransfer, "furs_reason_timeout") },
         { "a server the trusted CAs do not vouch for", [&] (auto& s) { s.setValue ("furs_url", untrusted.url()); },
           box (kFiscalTransfer, "furs_reason_server_untrusted") },
-        { "a file of trusted CAs without one", [&] (auto& s) { s.setValue ("trusted_certificates_file", empty.getFullPathName()); },
-          box (kFiscalTransfer, "furs_reason_tls_ca_file", empty.getFullPathName() + ": holds no certificate") },
+        { "a file of trusted CAs without one", trustedCas (empty), unusable (empty, TRANS (TrustedCas::kHoldsNoCertificate)) },
+        { "a file of trusted CAs in a folder others may write into", trustedCas (inOpenFolder),
+          unusable (inOpenFolder, openFolder.getFullPathName() + " " + TRANS (HeldFolder::kOthersRearrange)) },
+        { "a file of trusted CAs others may write into", trustedCas (othersWrite), unusable (othersWrite, TRANS (HeldFolder::kOthersMayChange)) },
+        { "a file of trusted CAs in DER with a line end after it", trustedCas (derWithNewline),
+          unusable (derWithNewline, TRANS (TrustedCas::kBytesAfterDer)) },
+        { "a file of trusted CAs whose second block is cut short", trustedCas (cutBlock), unusable (cutBlock, TRANS (TrustedCas::kBlockUnreadable)) },
+        { "a file of trusted CAs that holds a PKCS#7 chain", trustedCas (pkcs7), unusable (pkcs7, TRANS (TrustedCas::kHoldsPkcs7)) },
+        { "a file of trusted CAs that holds the server's own certificate alone", trustedCas (serverAlone),
+          unusable (serverAlone, TRANS (TrustedCas::kHoldsNoCa)) },
+        { "a file of trusted CAs that lists the server's own certificate beside another CA", trustedCas (serverListed),
+          box (kFiscalTransfer, "furs_reason_server_untrusted") },
         { "a server that speaks no TLS", [&] (auto& s) { s.setValue ("furs_url", "https://127.0.0.1:" + juce::String (plain.port()) + FiscalStandIn::kPath); },
           box (kFiscalTransfer, "furs_reason_tls") },
         { "a reply broken off",
