@@ -748,8 +748,9 @@ TEST (BankaFaults, AnyFailedWriteLeavesEveryTableAsBefore)
         EXPECT_EQ (message, expected);
         EXPECT_EQ (dump (db.file), before);
     }
-    // The statement rows, 12 transactions, 3 banks, 6 parties and 8 accounts: every one of them failed once.
-    EXPECT_EQ (failing - 1, 31);
+    // The statement rows and the update that keeps each one's days, 12 transactions, 3 banks, 6
+    // parties and 8 accounts: every one of them failed once.
+    EXPECT_EQ (failing - 1, 33);
     EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek WHERE b.oznaka='IZP-2018-01'"), "11");
 }
 
