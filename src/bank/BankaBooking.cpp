@@ -419,7 +419,7 @@ void Banka::writeNakazila (int* count, int total, Progress* progress)
         // again, now under the lock. Only new accounts, parties or banks: only the counterparties
         // are read again.
         const auto accounts = ownAccountsOf (statements);
-        const auto now = booked::writtenStamp (write.lookUp(), statements, accounts);
+        const auto now = booked::writtenStamp (write.lookUp(), statements, accounts, false);
         if (accounts != prepared->ownAccounts || ! prepared->stamp.decisionStands (now, write.lookUp(), accounts))
         {
             log ("saveNakazila", "written meanwhile: read again");
