@@ -310,6 +310,7 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<const Banka::Ite
                 found.push_back (row->getIntAttribute ("id"));
         addInOrder (lookUp, found, readAlready, account);
     }
+    // By the keys' index, not the account's ("+"): see addInOrder.
     juce::StringArray keys;
     keys.ensureStorageAllocated ((int) earlierKeys.size());
     for (const auto& key : earlierKeys)
@@ -317,7 +318,7 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<const Banka::Ite
     forEachBatch (
         keys,
         [&] (const String& marks, std::vector<BoundValue> values) {
-            add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.bankref IN (" + marks + ")", values));
+            add (lookUp (String (StoredEntry::kColumns) + "WHERE +b.iban=? AND t.bankref IN (" + marks + ")", values));
         },
         { account });
 }
@@ -329,7 +330,8 @@ void BookedAlike::addInOrder (const LookUp& lookUp, const std::vector<int>& foun
     for (int id : found)
         if (readAlready.count (id) == 0 && kept->ids.count (id) == 0)
             missing.push_back (id);
-    // Those of another account's statements are not fetched: they are not alike.
+    // Those of another account's statements are not fetched: they are not alike. By the ids, not
+    // through the account's index of days ("+"), which would walk every entry the account holds.
     std::unordered_map<int, StoredEntry> fetched;
     constexpr size_t kIdsPerLookUp = 400;
     for (size_t from = 0; from < missing.size(); from += kIdsPerLookUp)
@@ -341,7 +343,7 @@ void BookedAlike::addInOrder (const LookUp& lookUp, const std::vector<int>& foun
             marks << (i == from ? "?" : ",?");
             values.push_back (missing[i]);
         }
-        if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.id IN (" + marks + ")", values))
+        if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE +b.iban=? AND t.id IN (" + marks + ")", values))
             for (auto* row : rows->getChildIterator())
             {
                 auto entry = StoredEntry::of (*row);

@@ -205,6 +205,15 @@ TEST (BookedRecall, TheAccountsHistoryIsReadThroughTheIndexOfItsDays)
         s.items = { paymentOn ("125", "Kupec S", dayOf (700 + d * 3)) };
         file.push_back (s);
     }
+    // A statement of many entries with the bank's references: the look-ups of the keys an earlier
+    // version stored them under bind many values, which must not turn the planner to the account.
+    for (int e = 0; e < 60; ++e)
+    {
+        auto item = paymentOn (String (200 + e), "Kupec R", dayOf (700));
+        item.ntry = e + 1;
+        item.acctSvcrRef = "R-" + String (e);
+        file.front().items.push_back (item);
+    }
     Banka::Statement undated;
     undated.oznaka = "IZP-NONE";
     undated.items = { paymentOn ("40", "Kupec T") };
