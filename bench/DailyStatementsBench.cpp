@@ -96,6 +96,8 @@ struct ImportOf
     juce::File statement;
     Timed timed = Timed::whole;
     juce::File base = {}, keepAs = {};
+    /** What another workstation writes after the decision, where one does. */
+    juce::String written = "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Drugi','',185,8,1)";
 };
 
 Import importOnce (BenchDatabase& bench, const ImportOf& what)
@@ -120,7 +122,7 @@ Import importOnce (BenchDatabase& bench, const ImportOf& what)
                 SqlitetoXml::disconnect();
                 sqlite3* db = nullptr;
                 sqlite3_open (copy.getFullPathName().toRawUTF8(), &db);
-                sqlite3_exec (db, "INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Drugi','',185,8,1)", nullptr, nullptr, nullptr);
+                sqlite3_exec (db, what.written.toRawUTF8(), nullptr, nullptr, nullptr);
                 sqlite3_close (db);
             }
             if (what.timed == Timed::bookingAfterWrite)
@@ -222,22 +224,25 @@ BENCHMARK (BM_DailyStatementsAgainstOne)->Unit (benchmark::kMillisecond)->Iterat
 
 namespace
 {
-// The year after twenty years of daily statements (StatementHistory: imported by the program, so
-// each stored statement and entry keeps the facts a later import compares by), on a fresh copy of
-// that history each time, as one statement and as 365 daily ones opening where the history closed:
-// the daily file against the one statement ("daily_to_one_ratio"; aim: within 1.5, as on a fresh
-// account), each file imported again where it was imported once, which books nothing
-// ("again_daily_to_one_ratio"; aim: within 1.5), and the daily file's write lock (from its BEGIN
-// to its COMMIT, after the decision) where another workstation wrote a row after the decision, so
-// that the booking reads and decides again inside the lock, against the lock where nothing was
-// written ("lock_after_write_to_lock_ratio"; aim: within 1.5): other workstations wait for it. The
-// least of each figure over the rounds, time and processor time ("_cpu").
+// The year after twenty years of a winery's business-day statements (StatementHistory: imported
+// by the program, so each stored statement and entry keeps the facts a later import compares by,
+// beside the winery's parties and documents), on a fresh copy of that history each time: a year of
+// business-day statements stamped at the local offset (summer and winter) opening where the history
+// closed, against the same entries as one statement ("daily_to_one_ratio"; aim: within 1.5, as on
+// a fresh account); each file imported again where it was imported once, which books nothing
+// ("again_daily_to_one_ratio"; aim: within 1.5); one day's statement against the same file on a
+// fresh account ("day_to_fresh_ratio"; aim: within 1.5: the years stored cost it nothing); and the
+// daily file's write lock (from its BEGIN to its COMMIT, after the decision) where another
+// workstation stored a statement of the same account (of a later week) after the decision, against
+// the lock where nothing was written ("lock_after_write_to_lock_ratio"; aim: within 1.5): other
+// workstations wait for it. The least of each figure over the rounds, time and processor time ("_cpu").
 void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
 {
     StatementHistory history ("history.db");
     if (! history.use (state))
         return;
     constexpr int kDays = 365;
+    const int yearEntries = entriesIn (0, kDays, Style::winery);
     struct Shape
     {
         const char* name;
@@ -250,16 +255,32 @@ void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
     for (auto& s : shapes)
     {
         s.file = folder.getChildFile (juce::String (s.name) + ".xml");
-        s.file.replaceWithText (fileOf (0, kDays, s.daily, history.closing));
+        s.file.replaceWithText (fileOf (0, kDays, s.daily, history.closing, Style::winery));
         // The history with the file imported once, for the file's import again.
         s.imported = folder.getChildFile (juce::String (s.name) + "-imported.db");
-        if (importOnce (history.bench, { s.file, Timed::whole, {}, s.imported }).booked != kDays * kEntriesADay)
+        if (importOnce (history.bench, { s.file, Timed::whole, {}, s.imported }).booked != yearEntries)
         {
             state.SkipWithError ("a file was not booked whole on the history");
             return;
         }
     }
-    Import lock, lockAfterWrite;
+    // The first business day after the history, on it and on the shipped database with the
+    // winery's accounts, parties and documents alone.
+    int day = 0;
+    while (entriesOn (day, Style::winery) == 0)
+        ++day;
+    const auto dayFile = folder.getChildFile ("day.xml");
+    dayFile.replaceWithText (fileOf (day, 1, true, history.closing, Style::winery));
+    const auto fresh = folder.getChildFile ("fresh.db");
+    juce::File (VINDORO_SHIPPED_DB).copyFileTo (fresh);
+    addAccounts (fresh, Style::winery);
+    // Another workstation's statement of the same account, of a later week, with an entry.
+    const auto later = dayOf (kDays + 7);
+    const juce::String otherStatement = "BEGIN;INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) SELECT 'IZP-" + later + "','" + later
+                                        + " 00:00:00','" + later + " 08:00:00',id FROM iban WHERE iban='" + kOwnIban + "';"
+                                        "INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban) SELECT MAX(id),'Racun','" + later
+                                        + "','SI00 1',0,12.5,1 FROM bizpisek;COMMIT;";
+    Import lock, lockAfterWrite, onHistory, onFresh;
     auto& daily = shapes[1];
     for (auto _ : state)
     {
@@ -268,14 +289,20 @@ void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
         {
             const auto first = importOnce (history.bench, { s.file });
             const auto again = importOnce (history.bench, { s.file, Timed::whole, s.imported });
-            if (first.booked != kDays * kEntriesADay || again.booked != 0 || again.skipped != kDays * kEntriesADay)
+            if (first.booked != yearEntries || again.booked != 0 || again.skipped != yearEntries)
                 state.SkipWithError ("a file was not booked whole, or booked again");
             keepLeast (s.first, first);
             keepLeast (s.again, again);
         }
+        const auto dayOnHistory = importOnce (history.bench, { dayFile });
+        const auto dayOnFresh = importOnce (history.bench, { dayFile, Timed::whole, fresh });
+        if (dayOnHistory.booked != kEntriesADay || dayOnFresh.booked != kEntriesADay)
+            state.SkipWithError ("the day's statement was not booked whole");
+        keepLeast (onHistory, dayOnHistory);
+        keepLeast (onFresh, dayOnFresh);
         keepLeast (lock, importOnce (history.bench, { daily.file, Timed::lock }));
-        const auto afterWrite = importOnce (history.bench, { daily.file, Timed::lockAfterWrite });
-        if (afterWrite.booked != kDays * kEntriesADay)
+        const auto afterWrite = importOnce (history.bench, { daily.file, Timed::lockAfterWrite, {}, {}, otherStatement });
+        if (afterWrite.booked != yearEntries)
             state.SkipWithError ("the file decided again under the lock was not booked whole");
         keepLeast (lockAfterWrite, afterWrite);
     }
@@ -288,6 +315,8 @@ void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
         figures (s.name, s.first);
         figures (std::string (s.name) + "_again", s.again);
     }
+    figures ("day", onHistory);
+    figures ("day_fresh", onFresh);
     figures ("lock", lock);
     figures ("lock_after_write", lockAfterWrite);
     state.counters["history_find_s"] = history.findSeconds;
@@ -297,11 +326,12 @@ void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
     };
     ratios ("daily_to_one", shapes[1].first, shapes[0].first);
     ratios ("again_daily_to_one", shapes[1].again, shapes[0].again);
+    ratios ("day_to_fresh", onHistory, onFresh);
     ratios ("lock_after_write_to_lock", lockAfterWrite, lock);
 }
 } // namespace
 
-// Two rounds: on a history of twenty years each round imports five files.
+// Two rounds: on a history of twenty years each round imports eight files.
 BENCHMARK (BM_DailyStatementsAfterTwentyYears)->Unit (benchmark::kMillisecond)->Iterations (2);
 
 namespace
@@ -323,8 +353,8 @@ Banka::Statement statementOf (int first, int last, juce::int64 opening)
             item.ntry = e - first * kEntriesADay + 1;
             item.amount = vindoro::Amount::fromHundredths (centsOf (e));
             item.day = item.bookingDay = item.valueDay = item.statementDay = dayOf (d);
-            item.counterparty = item.trIban = accountOf (e);
-            item.trIme = "Kupec " + juce::String (e % kAccounts);
+            item.counterparty = item.trIban = accountOf (partyOf (e, Style::calendar));
+            item.trIme = "Kupec " + juce::String (partyOf (e, Style::calendar));
             item.ref = "SI00" + juce::String (e);
             item.opis = "Racun " + juce::String (e);
             item.acctSvcrRef = "R" + juce::String (e);

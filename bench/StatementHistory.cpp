@@ -16,7 +16,8 @@ using namespace daily_files;
 namespace
 {
 // A change of the history's files comes with a new revision number.
-constexpr int kRevision = 1;
+constexpr int kRevision = 2;
+constexpr Style kStyle = Style::winery;
 constexpr int kFirstYear = 2005;
 constexpr int kYears = 20;
 
@@ -39,7 +40,10 @@ juce::String digestOf (const juce::String& text)
 juce::String storedForm (const juce::File& folder, juce::String& error)
 {
     const auto sample = folder.getChildFile ("sample.xml");
-    sample.replaceWithText (fileOf (-kHistoryDays, 1, true));
+    int first = -kHistoryDays;
+    while (entriesOn (first, kStyle) == 0)
+        ++first;
+    sample.replaceWithText (fileOf (first, 1, true, kWineryOpening, kStyle));
     try
     {
         const Banka banka (sample);
@@ -74,19 +78,19 @@ bool importYears (BenchDatabase& bench, const juce::File& database, juce::String
     bench.settings().setValue ("dbfilename", database.getFullPathName());
     SqlitetoXml::disconnect();
     const auto yearFile = bench.folder.getChildFile ("year.xml");
-    juce::int64 running = 0;
+    juce::int64 running = kWineryOpening;
     bool ok = true;
     for (int year = kFirstYear; ok && year < kFirstYear + kYears; ++year)
     {
         const int first = firstDayOf (year), days = firstDayOf (year + 1) - first;
-        yearFile.replaceWithText (fileOf (first, days, true, running));
-        running += movementOf (first, days);
+        yearFile.replaceWithText (fileOf (first, days, true, running, kStyle));
+        running += movementOf (first, days, kStyle);
         try
         {
             Banka banka (yearFile);
             int count = 0;
             banka.saveNakazila (&count, 0, nullptr);
-            if (banka.getBooked() != days * kEntriesADay)
+            if (banka.getBooked() != entriesIn (first, days, kStyle))
             {
                 error = "the year " + juce::String (year) + " was booked with " + juce::String (banka.getBooked()) + " entries";
                 ok = false;
@@ -125,9 +129,9 @@ juce::File cachedHistory (BenchDatabase& bench, juce::String& error)
         error = "cannot copy the shipped database to " + part.getFullPathName();
         return {};
     }
-    addAccounts (part);
+    addAccounts (part, kStyle);
     const bool ok = importYears (bench, part, error);
-    if (ok && countOf (part, "SELECT COUNT(*) FROM transakcija") != kHistoryDays * kEntriesADay)
+    if (ok && countOf (part, "SELECT COUNT(*) FROM transakcija") != entriesIn (-kHistoryDays, kHistoryDays, kStyle))
         error = "the history holds another number of entries than imported";
     if (! ok || error.isNotEmpty() || ! part.moveFileTo (target))
     {
@@ -145,5 +149,5 @@ StatementHistory::StatementHistory (const juce::String& fileName) : CachedCopy (
     if (! vindoro::fiscal::FiscalLibraries::initialise())
         error = "libxml2 could not be set up";
     else if (copyCached ([this] (juce::String& why) { return cachedHistory (bench, why); }))
-        closing = movementOf (-kHistoryDays, kHistoryDays);
+        closing = kWineryOpening + movementOf (-kHistoryDays, kHistoryDays, kStyle);
 }

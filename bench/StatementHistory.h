@@ -1,6 +1,8 @@
 #pragma once
-// An own account that holds twenty years of daily statements (2005-2024, DailyStatementFiles'
-// entries a day), stored as the program stores them: imported by the program, a year's file of
+// An own account of a winery that holds twenty years of business-day statements (2005-2024,
+// DailyStatementFiles' winery entries: thousands of parties, payments to suppliers, the bank's
+// fees, amounts that repeat, periods stamped at the local offset) beside its parties and
+// documents, stored as the program stores them: imported by the program, a year's file of
 // daily statements at a time, into a copy of the shipped database with the accounts added. A
 // statement's row then keeps every fact a later import compares it by, which no generator writing
 // rows of its own would know to write. The import of twenty years takes minutes, so the file is

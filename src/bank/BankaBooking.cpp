@@ -419,7 +419,7 @@ void Banka::writeNakazila (int* count, int total, Progress* progress)
         // again, now under the lock. Only new accounts, parties or banks: only the counterparties
         // are read again.
         const auto accounts = ownAccountsOf (statements);
-        const auto now = booked::writtenStamp (write.lookUp(), statements, accounts);
+        const auto now = booked::writtenStamp (write.lookUp(), statements, accounts, false);
         if (accounts != prepared->ownAccounts || ! prepared->stamp.decisionStands (now, write.lookUp(), accounts))
         {
             log ("saveNakazila", "written meanwhile: read again");
@@ -573,7 +573,7 @@ juce::StringArray bookedAlready (Writer& write, const Banka::Suspect& suspect, i
     own.setAttribute ("bankref", suspect.statementFacts);
     const auto facts = booked::StoredStatement::of (own);
     if (auto* rows = write.rows ("SELECT b.id AS id,b.oznaka AS oznaka,b.datum AS datum,b.bankref AS bankref FROM transakcija AS t "
-                                 "JOIN bizpisek AS b ON b.id=t.bizpisek WHERE b.iban=? AND t.bankref=? ORDER BY t.id",
+                                 "JOIN bizpisek AS b ON b.id=t.bizpisek WHERE +b.iban=? AND t.bankref=? ORDER BY t.id",
                                  { suspect.ownAccount, suspect.item.factsKey() }))
         for (auto* row : rows->getChildIterator())
         {

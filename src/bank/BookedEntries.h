@@ -228,15 +228,37 @@ struct Written
     juce::String counterparties;               // the last accounts, parties and banks
     juce::String around;                       // the stored statements around the file's days, with their facts
 
+    /** What of the file and of what was read a row written later is compared with. */
+    struct Read
+    {
+        std::set<int> statements;   // the stored statements read (around, and those of no day)
+        /** The digests (hashCode64) of the file's entries' sides, amounts and days (factsPrefix)
+            and of the keys an earlier version would have stored them under (earlierKeys), in
+            order: a file of hundreds of thousands of entries keeps a few MB, not its texts. Two
+            texts of one digest only make the import read again. */
+        std::vector<juce::int64> keys;
+        std::set<juce::String> undatedLabels;   // the labels of the file's statements of no day
+    };
+    std::shared_ptr<const Read> read;
+
     /** Whether what was decided on what was read at this stamp still stands at `now`: no stored
-        statement around the file's days changed or came, and no entry or statement came on one
-        of its own accounts (`accounts`). Another account's rows, or a new account, party or bank
-        (the counterparties, read again on their own), leave it standing. */
+        statement around the file's days changed or came, no entry came on a statement read or
+        alike to one of the file's, and no statement of no day under the label of one of the
+        file's of no day, on one of its own accounts (`accounts`). Another account's rows, a
+        statement or entry of its own accounts the decision never read, or a new account, party
+        or bank (the counterparties, read again on their own), leave it standing. */
     bool decisionStands (const Written& now, const LookUp& lookUp, const std::vector<int>& accounts) const;
+
+private:
+    /** Whether an entry written since (its statement's row "bizpisek" and key "bankref") is one
+        the decision read, or would have. */
+    bool changesDecision (const juce::XmlElement& entry) const;
 };
 
-/** What was written when an import of `statements` (on their own `accounts`) reads. */
-Written writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts);
+/** What was written when an import of `statements` (on their own `accounts`) reads; the digests
+    of the file's entries (Written::Read::keys) only `withDigests`: a stamp only compared with the
+    one taken before needs none. */
+Written writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts, bool withDigests = true);
 
 /** What the import does with one entry. */
 struct EntryDecision

@@ -12,25 +12,6 @@ namespace booked
 {
 namespace
 {
-/** The stored statements of `account` that may be the statement of `span` or hold its entries:
-    those whose day lies within a day of it (a balance's moment may fall on another day on another
-    clock), those whose period (FrToDt, kept on Greenwich's clock as the third and fourth of its
-    row's facts) meets it, and those whose local days (the last of its facts, "first last") meet
-    it, wherever their day lies. A period is read a day wider than the local days it may cover;
-    mayHold decides on those. */
-juce::XmlElement* storedStatementsAround (const LookUp& lookUp, const String& columns, int account, const Span& span)
-{
-    return lookUp (
-        "SELECT " + columns + " FROM (SELECT *,substr(k,instr(k,char(31))+1) AS p FROM "
-        "(SELECT *,substr(bankref,instr(substr(bankref,3),char(31))+3) AS k FROM bizpisek WHERE iban=?)) "
-        "WHERE substr(datum,1,10) BETWEEN date(?,'-1 day') AND date(?,'+1 day') "
-        "OR (substr(bankref,1,2)='S'||char(31) AND substr(p,20,1)=char(31) AND substr(p,40,1)=char(31) "
-        "AND substr(p,1,10)<=date(?,'+1 day') AND substr(p,21,10)>=date(?,'-2 day')) "
-        "OR (substr(bankref,1,2)='S'||char(31) AND substr(bankref,-22,1)=char(31) AND substr(bankref,-11,1)=' ' "
-        "AND substr(bankref,-21,10)<=date(?,'+1 day') AND substr(bankref,-10)>=date(?,'-1 day'))",
-        { account, span.from, span.to, span.to, span.from, span.to, span.from });
-}
-
 /** The days of an account's statements in a file, those that meet or lie a day or two apart
     joined: a file of a statement a day reads its account's statements once, not once a
     statement, and what each of them may meet lies within. */
@@ -50,7 +31,7 @@ std::vector<Span> joinedDays (std::vector<Span> spans)
 }
 
 /** The days (numbered) a statement's own days must meet for the stored one to be among those
-    storedStatementsAround selects for it: within a day of its day, its period read a day wider
+    forEachStoredAround selects for it: within a day of its day, its period read a day wider
     before and two after (the period is kept on Greenwich's clock), its local days. */
 std::vector<std::pair<int, int>> reachOf (const StoredStatement& s)
 {
@@ -63,6 +44,73 @@ std::vector<std::pair<int, int>> reachOf (const StoredStatement& s)
     if (const auto from = detail::dayNumber (s.span.from), to = detail::dayNumber (s.span.to); from && to)
         out.emplace_back (*from - 1, *to + 1);
     return out;
+}
+
+/** The stored statements of `account` that may be the statement of one of `days` (joinedDays) or
+    hold its entries, each handed to `take` with its row: those whose day lies within a day of one
+    of them, whose period (kept on Greenwich's clock, read a day wider) meets one, or whose local
+    days meet one (reachOf). One look-up for all the days, through the index of the account's
+    statements by the first and last day each names, from the first of the days to the last; a
+    statement between them that reaches none of the days is passed over. */
+void forEachStoredAround (const LookUp& lookUp, int account, const std::vector<Span>& days,
+                          const std::function<void (const juce::XmlElement&, StoredStatement)>& take)
+{
+    std::vector<std::pair<int, int>> numbered;
+    String first, last;
+    for (const auto& span : days)
+        if (const auto from = detail::dayNumber (span.from), to = detail::dayNumber (span.to); from && to && *from <= *to)
+        {
+            numbered.emplace_back (*from, *to);
+            first = first.isEmpty() ? span.from : juce::jmin (first, span.from);
+            last = juce::jmax (last, span.to);
+        }
+    if (numbered.empty())
+        return;
+    // In order and apart, so that the first whose end is not before a day is the only one to ask.
+    std::sort (numbered.begin(), numbered.end());
+    std::vector<std::pair<int, int>> apart;
+    for (const auto& span : numbered)
+        if (! apart.empty() && span.first <= apart.back().second)
+            apart.back().second = std::max (apart.back().second, span.second);
+        else
+            apart.push_back (span);
+    const auto reachesOne = [&apart] (const std::pair<int, int>& reach) {
+        const auto at = std::lower_bound (apart.begin(), apart.end(), reach.first, [] (const auto& span, int day) { return span.second < day; });
+        return at != apart.end() && at->first <= reach.second;
+    };
+    // The days a row names are read a day wider before the first day and two after the last: the
+    // widest any of its reaches is.
+    auto* rows = lookUp ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE iban=? AND zadnjidan>=date(?,'-2 day') AND prvidan<=date(?,'+1 day')",
+                         { account, first, last });
+    if (rows == nullptr)
+        return;
+    for (auto* row : rows->getChildIterator())
+    {
+        auto s = StoredStatement::of (*row);
+        const auto reaches = reachOf (s);
+        if (std::any_of (reaches.begin(), reaches.end(), reachesOne))
+            take (*row, std::move (s));
+    }
+}
+
+/** The stored statements of `account` of no day under one of the labels of `statements` that have
+    none, each handed to `take` with its row. */
+void forEachStoredUndated (const LookUp& lookUp, int account, const std::vector<Banka::Statement>& statements, const std::vector<size_t>& members,
+                           const std::function<void (const juce::XmlElement&, StoredStatement)>& take)
+{
+    juce::StringArray labels;
+    for (auto n : members)
+        if (statements[n].datum.isEmpty())
+            labels.addIfNotAlreadyThere (statements[n].oznaka);
+    // By the label's index: the account's index of days holds no statement of no day.
+    forEachBatch (
+        labels,
+        [&] (const String& marks, std::vector<BoundValue> values) {
+            if (auto* rows = lookUp ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE +iban=? AND oznaka IN (" + marks + ") AND IFNULL(datum,'')=''", values))
+                for (auto* row : rows->getChildIterator())
+                    take (*row, StoredStatement::of (*row));
+        },
+        { account });
 }
 
 /** The stored statements of one account that may meet the days of any statement of a file, by
@@ -146,21 +194,15 @@ void recallAccount (const LookUp& lookUp, const std::vector<Banka::Statement>& s
 {
     auto stored = std::make_shared<std::deque<StoredStatement>>();
     std::unordered_set<int> ids;
-    const auto keep = [&] (juce::XmlElement* rows) {
-        if (rows != nullptr)
-            for (auto* row : rows->getChildIterator())
-                if (ids.insert (row->getIntAttribute ("id")).second)
-                    stored->push_back (StoredStatement::of (*row));
+    const auto keep = [&] (const juce::XmlElement&, StoredStatement s) {
+        if (ids.insert (s.id).second)
+            stored->push_back (std::move (s));
     };
     std::vector<Span> spans;
     for (auto n : members)
         spans.push_back (daysRead (statements[n]));
-    for (const auto& span : joinedDays (spans))
-        if (span.from.isNotEmpty())
-            keep (storedStatementsAround (lookUp, "id,oznaka,datum,bankref", account, span));
-    for (auto n : members)
-        if (statements[n].datum.isEmpty())
-            keep (lookUp ("SELECT id,oznaka,datum,bankref FROM bizpisek WHERE iban=? AND oznaka=? AND IFNULL(datum,'')=''", { account, statements[n].oznaka }));
+    forEachStoredAround (lookUp, account, joinedDays (spans), keep);
+    forEachStoredUndated (lookUp, account, statements, members, keep);
     readRows (lookUp, *stored);
     std::unordered_map<int, const StoredEntry*> readAlready;
     for (const auto& statement : *stored)
@@ -268,6 +310,7 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<const Banka::Ite
                 found.push_back (row->getIntAttribute ("id"));
         addInOrder (lookUp, found, readAlready, account);
     }
+    // By the keys' index, not the account's ("+"): see addInOrder.
     juce::StringArray keys;
     keys.ensureStorageAllocated ((int) earlierKeys.size());
     for (const auto& key : earlierKeys)
@@ -275,7 +318,7 @@ void BookedAlike::read (const LookUp& lookUp, const std::vector<const Banka::Ite
     forEachBatch (
         keys,
         [&] (const String& marks, std::vector<BoundValue> values) {
-            add (lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.bankref IN (" + marks + ")", values));
+            add (lookUp (String (StoredEntry::kColumns) + "WHERE +b.iban=? AND t.bankref IN (" + marks + ")", values));
         },
         { account });
 }
@@ -287,7 +330,8 @@ void BookedAlike::addInOrder (const LookUp& lookUp, const std::vector<int>& foun
     for (int id : found)
         if (readAlready.count (id) == 0 && kept->ids.count (id) == 0)
             missing.push_back (id);
-    // Those of another account's statements are not fetched: they are not alike.
+    // Those of another account's statements are not fetched: they are not alike. By the ids, not
+    // through the account's index of days ("+"), which would walk every entry the account holds.
     std::unordered_map<int, StoredEntry> fetched;
     constexpr size_t kIdsPerLookUp = 400;
     for (size_t from = 0; from < missing.size(); from += kIdsPerLookUp)
@@ -299,7 +343,7 @@ void BookedAlike::addInOrder (const LookUp& lookUp, const std::vector<int>& foun
             marks << (i == from ? "?" : ",?");
             values.push_back (missing[i]);
         }
-        if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE b.iban=? AND t.id IN (" + marks + ")", values))
+        if (auto* rows = lookUp (String (StoredEntry::kColumns) + "WHERE +b.iban=? AND t.id IN (" + marks + ")", values))
             for (auto* row : rows->getChildIterator())
             {
                 auto entry = StoredEntry::of (*row);
@@ -351,12 +395,12 @@ std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statem
     return out;
 }
 
-Written writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts)
+Written writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>& statements, const std::vector<int>& accounts, bool withDigests)
 {
     Written stamp;
     // Rows are added by every writer and taken away by none (a statement's entries and the
     // parties, accounts and banks stay, switched off at most, which the recognition does not
-    // look at): the tables' last ids tell whether anything was added.
+    // look at): the tables' last ids tell whether anything was added, and what.
     if (auto* ends = lookUp ("SELECT (SELECT IFNULL(MAX(id),0) FROM transakcija) AS t,(SELECT IFNULL(MAX(id),0) FROM bizpisek) AS b,"
                              "(SELECT IFNULL(MAX(id),0) FROM iban) AS i,(SELECT IFNULL(MAX(id),0) FROM stranka) AS s,"
                              "(SELECT IFNULL(MAX(id),0) FROM banka) AS k",
@@ -369,26 +413,72 @@ Written writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>&
                 stamp.counterparties << row->getStringAttribute (column) << "/";
         }
     // A stored statement's facts change when it is fetched again at the day's end: those the
-    // recall reads are read as it reads them.
-    std::map<int, std::vector<Span>> daysOfAccount;
+    // recall reads are read as it reads them. What a row written later is compared with is kept.
+    auto read = std::make_shared<Written::Read>();
+    std::map<int, std::vector<size_t>> ofAccount;
     for (size_t n = 0; n < statements.size() && n < accounts.size(); ++n)
-        daysOfAccount[accounts[n]].push_back (daysRead (statements[n]));
-    for (auto& [account, spans] : daysOfAccount)
     {
-        for (const auto& span : joinedDays (spans))
-            if (auto* rows = storedStatementsAround (lookUp, "id,bankref", account, span))
-                for (auto* row : rows->getChildIterator())
-                    stamp.around << row->getStringAttribute ("id") << ":" << row->getStringAttribute ("bankref") << ";";
+        ofAccount[accounts[n]].push_back (n);
+        for (size_t i = 0; withDigests && i < statements[n].items.size(); ++i)
+        {
+            read->keys.push_back (statements[n].items[i].factsPrefix().hashCode64());
+            for (const auto& key : statements[n].items[i].earlierKeys())
+                read->keys.push_back (key.hashCode64());
+        }
+        if (statements[n].datum.isEmpty())
+            read->undatedLabels.insert (statements[n].oznaka);
     }
+    std::sort (read->keys.begin(), read->keys.end());
+    read->keys.erase (std::unique (read->keys.begin(), read->keys.end()), read->keys.end());
+    const auto keep = [&] (const juce::XmlElement& row, const StoredStatement& s) {
+        if (read->statements.insert (s.id).second)
+            stamp.around << s.id << ":" << row.getStringAttribute ("bankref") << ";";
+    };
+    for (const auto& [account, members] : ofAccount)
+    {
+        std::vector<Span> spans;
+        for (auto n : members)
+            spans.push_back (daysRead (statements[n]));
+        forEachStoredAround (lookUp, account, joinedDays (spans), keep);
+        forEachStoredUndated (lookUp, account, statements, members, keep);
+    }
+    stamp.read = std::move (read);
     return stamp;
+}
+
+namespace
+{
+/** The side, amount and day a booked row's key of the bank's facts begins with (factsPrefix), or
+    empty for a key of another form. */
+String prefixOfKey (const String& key)
+{
+    if (! key.startsWith ("E\x1f"))
+        return {};
+    int at = 0;
+    for (int field = 0; field < 4 && at >= 0; ++field)
+        at = key.indexOfChar (at + (field == 0 ? 0 : 1), '\x1f');
+    return at < 0 ? String() : key.substring (0, at + 1);
+}
+} // namespace
+
+bool Written::changesDecision (const juce::XmlElement& entry) const
+{
+    if (read == nullptr || read->statements.count (entry.getIntAttribute ("bizpisek")) > 0)
+        return true;
+    const auto key = entry.getStringAttribute ("bankref");
+    const auto prefix = prefixOfKey (key);
+    const auto isKey = [this] (const String& k) { return std::binary_search (read->keys.begin(), read->keys.end(), k.hashCode64()); };
+    return isKey (prefix.isNotEmpty() ? prefix : key);
 }
 
 bool Written::decisionStands (const Written& now, const LookUp& lookUp, const std::vector<int>& accounts) const
 {
     if (now.around != around)
         return false;
-    // What came since on the own accounts: an entry there may be alike to one of the file's,
-    // a statement of no day may be one of them.
+    // What came since on the own accounts matters only where the decision read it: an entry on
+    // a statement it read, or alike to one of the file's (the same side, amount and day, or the
+    // bank's reference an earlier version keyed it by); a statement of no day under the label of
+    // one of the file's that has none. The stored statements around its days are in `around`.
     std::vector<BoundValue> own;
     String marks;
     for (int account : std::set<int> (accounts.begin(), accounts.end()))
@@ -396,13 +486,26 @@ bool Written::decisionStands (const Written& now, const LookUp& lookUp, const st
         marks << (own.empty() ? "?" : ",?");
         own.push_back (account);
     }
+    // Looked up from the last rows read on, not through the accounts' index of days, which would
+    // walk every statement an account ever stored ("+" keeps the planner off it).
     const auto cameOn = [&] (const String& sql, juce::int64 after) {
         auto values = own;
         values.insert (values.begin(), after);
-        auto* found = lookUp (sql + marks + ") LIMIT 1", values);
-        return found != nullptr && found->getFirstChildElement() != nullptr;
+        return lookUp (sql + marks + ")", values);
     };
-    return (now.entries == entries || ! cameOn ("SELECT t.id AS id FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek WHERE t.id>? AND b.iban IN (", entries))
-           && (now.statements == statements || ! cameOn ("SELECT id FROM bizpisek WHERE id>? AND iban IN (", statements));
+    if (now.entries != entries)
+        if (auto* came = cameOn ("SELECT t.bizpisek AS bizpisek,t.bankref AS bankref FROM transakcija AS t CROSS JOIN bizpisek AS b ON b.id=t.bizpisek "
+                                 "WHERE t.id>? AND +b.iban IN (",
+                                 entries))
+            for (auto* entry : came->getChildIterator())
+                if (changesDecision (*entry))
+                    return false;
+    if (now.statements != statements)
+        if (auto* came = cameOn ("SELECT oznaka,datum FROM bizpisek WHERE id>? AND +iban IN (", statements))
+            for (auto* statement : came->getChildIterator())
+                if (read == nullptr
+                    || (statement->getStringAttribute ("datum").isEmpty() && read->undatedLabels.count (statement->getStringAttribute ("oznaka")) > 0))
+                    return false;
+    return true;
 }
 } // namespace booked

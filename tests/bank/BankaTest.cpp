@@ -700,8 +700,9 @@ TEST (BankaWriteLock, WhatWasWrittenMeanwhileIsReadAgainInsideTheLock)
 }
 
 // What another workstation writes meanwhile that no decision of the file read (an entry on another
-// own account's statement, the account and party of one of the file's payers) leaves the decision
-// standing under the lock; the payer's account registered meanwhile is the one its entries are
+// own account's statement, a statement of the file's own account of another month with an entry of
+// its own, the account and party of one of the file's payers) leaves the decision standing under
+// the lock; the payer's account registered meanwhile is the one its entries are
 // booked on, not a second account of the same number.
 TEST (BankaWriteLock, WhatTheDecisionDidNotReadLeavesItStandingUnderTheLock)
 {
@@ -713,6 +714,9 @@ TEST (BankaWriteLock, WhatTheDecisionDidNotReadLeavesItStandingUnderTheLock)
     for (const auto& sql : { String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56033000009999999',1)"),
                              String ("INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) SELECT 'IZP-B','2017-04-03 00:00:00','2017-04-03 00:00:00',MAX(id) FROM iban"),
                              String ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,dobro,breme,iban) SELECT MAX(id),'Drugi racun','2017-04-03','',10,0,1 FROM bizpisek"),
+                             String ("INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban) SELECT 'IZP-MAREC','2018-03-15 00:00:00','2018-03-15 08:00:00',id "
+                                     "FROM iban WHERE iban='SI56191000000123438'"),
+                             String ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,dobro,breme,iban) SELECT MAX(id),'Marcevski racun','2018-03-15','',10,0,1 FROM bizpisek"),
                              String ("INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Vinoteka Novak d.o.o.','',185,8,1)"),
                              "INSERT INTO iban(stranka,banka,iban,active) SELECT MAX(id),1,'" + payer + "',1 FROM stranka" })
         ASSERT_TRUE (vtest::execOn (db.file, sql)) << sql;
@@ -748,8 +752,9 @@ TEST (BankaFaults, AnyFailedWriteLeavesEveryTableAsBefore)
         EXPECT_EQ (message, expected);
         EXPECT_EQ (dump (db.file), before);
     }
-    // The statement rows, 12 transactions, 3 banks, 6 parties and 8 accounts: every one of them failed once.
-    EXPECT_EQ (failing - 1, 31);
+    // The statement rows and the update that keeps each one's days, 12 transactions, 3 banks, 6
+    // parties and 8 accounts: every one of them failed once.
+    EXPECT_EQ (failing - 1, 33);
     EXPECT_EQ (vtest::valueOf (db.file, "SELECT COUNT(*) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek WHERE b.oznaka='IZP-2018-01'"), "11");
 }
 

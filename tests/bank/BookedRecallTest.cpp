@@ -127,27 +127,40 @@ TEST (BookedRecall, TheEntriesAlikeAreTheAccountsOwnInTheOrderOfTheirKeys)
     EXPECT_TRUE (known.alike.of (read.items[2], 0).empty());
 }
 
-// A file of daily statements reads its account's stored statements once, not once a statement:
-// the look-ups of the account's statements are as many for thirty days as for three, and each
-// statement still finds the stored one of its own day among those it is compared with.
+// A file reads its account's stored statements once, whatever its days: one look-up of them for
+// the stamp and one for the recall, as for a single day, for thirty calendar days and for six
+// weeks of business days (a run of days a week, none on Saturday and Sunday); each statement
+// still finds the stored one of its own day among those it is compared with.
 TEST (BookedRecall, AFileReadsItsAccountsStatementsOnceWhateverItsDays)
 {
     StoredAlike stored;
     std::map<String, int> storedOn;
-    for (int d = 0; d < 61; ++d)
+    const auto dayOf = [] (int d) { return (juce::Time (2026, 9, 1, 12, 0) + juce::RelativeTime::days (d)).formatted ("%Y-%m-%d"); };
+    for (int d = 0; d < 100; ++d)
     {
-        const auto day = (juce::Time (2026, 9, 1, 12, 0) + juce::RelativeTime::days (d)).formatted ("%Y-%m-%d");
-        storedOn[day] = stored.statement (stored.ownA, "IZP-" + day, day);
-        stored.booked (storedOn[day], paymentOn ("125", "Kupec P", day));
+        storedOn[dayOf (d)] = stored.statement (stored.ownA, "IZP-" + dayOf (d), dayOf (d));
+        stored.booked (storedOn[dayOf (d)], paymentOn ("125", "Kupec P", dayOf (d)));
     }
-    const auto statementReadsFor = [&] (int days) {
+    struct Shape
+    {
+        const char* what;
+        int days;
+        bool businessDays;
+    };
+    const Shape shapes[] = { { "one day", 1, false }, { "thirty calendar days", 30, false }, { "six weeks of business days", 42, true } };
+    int forOneDay = -1;
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE (shape.what);
         std::vector<Banka::Statement> file;
-        for (int d = 0; d < days; ++d)
+        for (int d = 32; d < 32 + shape.days; ++d)   // from Monday 2 November
         {
+            if (shape.businessDays && (d - 32) % 7 >= 5)
+                continue;
             Banka::Statement s;
-            s.datum = (juce::Time (2026, 10, 1, 12, 0) + juce::RelativeTime::days (d)).formatted ("%Y-%m-%d") + " 00:00:00";
-            s.oznaka = "IZP-NEW-" + s.datum.substring (0, 10);
-            s.items = { paymentOn ("125", "Kupec S", s.datum.substring (0, 10)) };
+            s.datum = dayOf (d) + " 00:00:00";
+            s.oznaka = "IZP-NEW-" + dayOf (d);
+            s.items = { paymentOn ("125", "Kupec S", dayOf (d)) };
             file.push_back (s);
         }
         SQLtoXml db;
@@ -156,7 +169,9 @@ TEST (BookedRecall, AFileReadsItsAccountsStatementsOnceWhateverItsDays)
             reads += sql.contains ("FROM bizpisek WHERE iban=?") ? 1 : 0;
             return inner (sql, values);
         };
-        const auto known = booked::recall (counting, file, std::vector<int> (file.size(), stored.ownA));
+        const std::vector<int> accounts (file.size(), stored.ownA);
+        booked::writtenStamp (counting, file, accounts);
+        const auto known = booked::recall (counting, file, accounts);
         for (size_t n = 0; n < file.size(); ++n)
         {
             const auto day = file[n].datum.substring (0, 10);
@@ -164,11 +179,68 @@ TEST (BookedRecall, AFileReadsItsAccountsStatementsOnceWhateverItsDays)
             EXPECT_TRUE (std::any_of (known[n].candidates.begin(), known[n].candidates.end(),
                                       [&] (const auto* c) { return c->id == storedOn[day] && c->rows.size() == 1; }));
         }
-        return reads;
+        if (forOneDay < 0)
+            forOneDay = reads;
+        EXPECT_GE (reads, 2);
+        EXPECT_EQ (reads, forOneDay);
+    }
+}
+
+// The account's statements are looked up by their days or by the rows read last, never walked one
+// by one: of every look-up the stamp, the recall and the stamp's check make of a file on an account
+// of years of statements, none scans the statements or the entries, nor reads every statement of
+// the account through its index.
+TEST (BookedRecall, TheAccountsHistoryIsReadThroughTheIndexOfItsDays)
+{
+    StoredAlike stored;
+    const auto dayOf = [] (int d) { return (juce::Time (2024, 0, 1, 12, 0) + juce::RelativeTime::days (d)).formatted ("%Y-%m-%d"); };
+    for (int d = 0; d < 30; ++d)
+        stored.booked (stored.statement (stored.ownA, "IZP-" + dayOf (d * 25), dayOf (d * 25)), paymentOn ("125", "Kupec P", dayOf (d * 25)));
+    std::vector<Banka::Statement> file;
+    for (int d = 0; d < 3; ++d)
+    {
+        Banka::Statement s;
+        s.datum = dayOf (700 + d * 3) + " 00:00:00";
+        s.oznaka = "IZP-NEW-" + dayOf (700 + d * 3);
+        s.items = { paymentOn ("125", "Kupec S", dayOf (700 + d * 3)) };
+        file.push_back (s);
+    }
+    // A statement of many entries with the bank's references: the look-ups of the keys an earlier
+    // version stored them under bind many values, which must not turn the planner to the account.
+    for (int e = 0; e < 60; ++e)
+    {
+        auto item = paymentOn (String (200 + e), "Kupec R", dayOf (700));
+        item.ntry = e + 1;
+        item.acctSvcrRef = "R-" + String (e);
+        file.front().items.push_back (item);
+    }
+    Banka::Statement undated;
+    undated.oznaka = "IZP-NONE";
+    undated.items = { paymentOn ("40", "Kupec T") };
+    file.push_back (undated);
+
+    SQLtoXml db, plans;
+    juce::StringArray walks;
+    const auto planned = [&, inner = lookUpIn (db)] (const String& sql, const std::vector<BoundValue>& values) {
+        plans.sqlQuery ("EXPLAIN QUERY PLAN " + sql, values);
+        if (auto* steps = plans.getData())
+            for (auto* step : steps->getChildIterator())
+            {
+                const auto detail = step->getStringAttribute ("detail");
+                const auto scanned = detail.upToFirstOccurrenceOf (" ", false, false) == "SCAN"
+                                     && juce::StringArray { "bizpisek", "b", "transakcija", "t" }.contains (detail.fromFirstOccurrenceOf (" ", false, false)
+                                                                                                           .upToFirstOccurrenceOf (" ", false, false));
+                if (scanned || detail.endsWith ("bizpisek_dni (iban=?)"))
+                    walks.add (detail + " in " + sql);
+            }
+        return inner (sql, values);
     };
-    const int forThree = statementReadsFor (3);
-    EXPECT_GE (forThree, 1);
-    EXPECT_EQ (statementReadsFor (30), forThree);
+    const std::vector<int> accounts (file.size(), stored.ownA);
+    const auto before = booked::writtenStamp (planned, file, accounts);
+    booked::recall (planned, file, accounts);
+    stored.booked (stored.statement (stored.ownA, "IZP-LATER", dayOf (800)), paymentOn ("7", "Kupec V", dayOf (800)));
+    before.decisionStands (booked::writtenStamp (planned, file, accounts), planned, accounts);
+    EXPECT_TRUE (walks.isEmpty()) << walks.joinIntoString ("\n");
 }
 
 // What another workstation changes in a stored statement that a statement of the file is compared
@@ -212,45 +284,62 @@ TEST (BookedRecall, AStoredStatementChangedMeanwhileChangesTheStamp)
     }
 }
 
-// Inside the write lock an import decides again only where what it read was written meanwhile: an
-// entry or a statement on its own account, or a stored statement around its days. Another
-// account's entries, or a new account, party or bank (which it reads again on their own), leave
-// its decision standing.
+// Inside the write lock an import decides again only where what it read was written meanwhile: a
+// stored statement around its days, an entry on a statement it read, or an entry on its own
+// account alike to one of its own (the same side, amount and day, or the bank's reference an
+// earlier version keyed it by). Another account's entries, a statement or entry of its own account
+// it never read, or a new account, party or bank (which it reads again on their own), leave its
+// decision standing.
 TEST (BookedRecall, WhatTheDecisionDidNotReadLeavesItStanding)
 {
     struct Case
     {
         const char* what;
-        std::function<void (StoredAlike&)> write;
+        std::function<void (StoredAlike&, int dayStatement)> write;
         bool stands;
     };
     const Case cases[] = {
         { "a party, an account and a bank",
-          [] (StoredAlike& s) {
+          [] (StoredAlike& s, int) {
               s.add ("INSERT INTO stranka(ime,dolgoime,drzava,tipstranke,active) VALUES('Kupec Z','',185,8,1)", "stranka");
               s.add ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'SI56020100000007777',1)", "iban");
               s.add ("INSERT INTO banka(stranka,swift,active) VALUES(1,'LJBASI2X',1)", "banka");
           },
           true },
-        { "an entry on the other own account's statement", [] (StoredAlike& s) { s.booked (s.statement (s.ownB, "IZP-B", kDay), paymentOn ("125", "Kupec P")); },
-          true },
-        { "an entry on the own account's statement a year before",
-          [] (StoredAlike& s) { s.booked (s.statement (s.ownA, "IZP-OLD", "2025-12-04"), paymentOn ("125", "Kupec P", "2025-12-04")); }, false },
-        { "a statement of the own account a year before", [] (StoredAlike& s) { s.statement (s.ownA, "IZP-OLD", "2025-12-04"); }, false },
-        { "a statement of the own account on the day", [] (StoredAlike& s) { s.statement (s.ownA, "IZP-D", kDay); }, false },
+        { "an entry on the other own account's statement",
+          [] (StoredAlike& s, int) { s.booked (s.statement (s.ownB, "IZP-B", kDay), paymentOn ("125", "Kupec P")); }, true },
+        { "an entry of another day on the own account's statement a year before",
+          [] (StoredAlike& s, int) { s.booked (s.statement (s.ownA, "IZP-OLD", "2025-12-04"), paymentOn ("125", "Kupec P", "2025-12-04")); }, true },
+        { "a statement of the own account a year before", [] (StoredAlike& s, int) { s.statement (s.ownA, "IZP-OLD", "2025-12-04"); }, true },
+        { "an entry alike on the own account's statement a year before",
+          [] (StoredAlike& s, int) { s.booked (s.statement (s.ownA, "IZP-OLD", "2025-12-04"), paymentOn ("125", "Kupec P")); }, false },
+        { "an entry under the bank's reference an earlier version keyed it by",
+          [] (StoredAlike& s, int) {
+              const auto old = s.statement (s.ownA, "IZP-OLD", "2025-12-04");
+              auto item = paymentOn ("125", "Kupec S");
+              item.acctSvcrRef = "R-31";
+              s.add ("INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(" + String (old) + ",'x','2025-12-04','',0,125,1,'"
+                         + item.earlierKeys()[0] + "')",
+                     "transakcija");
+          },
+          false },
+        { "an entry of another amount on the stored statement of the day", [] (StoredAlike& s, int day) { s.booked (day, paymentOn ("7", "Kupec V")); }, false },
+        { "a statement of the own account on the day", [] (StoredAlike& s, int) { s.statement (s.ownA, "IZP-D", kDay); }, false },
     };
     Banka::Statement read;
     read.oznaka = "IZP-X";
     read.datum = String (kDay) + " 00:00:00";
     read.items = { paymentOn ("125", "Kupec S") };
+    read.items[0].acctSvcrRef = "R-31";
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         StoredAlike stored;
+        const auto day = stored.statement (stored.ownA, "IZP-DAY", kDay);
         SQLtoXml db;
         const std::vector<int> accounts { stored.ownA };
         const auto before = booked::writtenStamp (lookUpIn (db), { read }, accounts);
-        c.write (stored);
+        c.write (stored, day);
         EXPECT_EQ (before.decisionStands (booked::writtenStamp (lookUpIn (db), { read }, accounts), lookUpIn (db), accounts), c.stands);
     }
 }

@@ -509,3 +509,47 @@ TEST (SchemaSteps47to48, JournalRowsKeptBeforeNameNoComputer)
     EXPECT_EQ (run.getFailedStatements(), 0);
     EXPECT_EQ (db.rows ("SELECT id,opomba,sending_ms,sending_host FROM fumessage"), sa ({ "1|NI ok|20000|<null>" }));
 }
+
+// Every statement stored before the step gets the first and last day its row names: its own day,
+// the period it keeps (on Greenwich's clock) and the local days it covers, the earliest and the
+// latest; a statement of no day and no facts gets none. From then on the database keeps them on
+// every write of a statement's day or facts, and they are indexed with the account, as shipped.
+TEST (SchemaSteps48to49, StatementsStoredBeforeGetTheDaysTheyNameKeptAndIndexedAsShipped)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    const auto facts = [] (const juce::String& period, const char* days) {
+        // electronic number, legal number, period, balances, day's source, page, local days
+        return "'S'||char(31)||'E1'||char(31)||'L1'||char(31)||" + period + "||char(31)||'100'||char(31)||'200'||char(31)||'M'||char(31)||''||char(31)||"
+               + juce::String (days);
+    };
+    const auto greenwich = [] (const char* from, const char* to) { return "'" + juce::String (from) + "'||char(31)||'" + to + "'"; };
+    stepOverRows (db, 48,
+                  "INSERT INTO bizpisek(id,oznaka,datum,iban,bankref) VALUES "
+                  "(11,'day only','2024-03-05 00:00:00',1,NULL),"
+                  "(12,'period and days','2024-03-31 00:00:00',1," + facts (greenwich ("2024-02-29 23:00:00", "2024-03-31 21:59:59"), "'2024-03-01 2024-03-31'") + "),"
+                  "(13,'period ending after the day','2024-03-31 00:00:00',1," + facts (greenwich ("2024-03-30 23:00:00", "2024-04-01 21:59:59"), "''") + "),"
+                  "(14,'days before the day','2024-04-02 00:00:00',1," + facts ("char(31)", "'2024-03-28 2024-03-29'") + "),"
+                  "(15,'no day, no facts','',1,NULL),"
+                  "(16,'facts of an earlier form','2024-05-06 09:00:00',1,'S'||char(31)||'E'||char(31)||'L'||char(31)||char(31)||char(31)||'1'||char(31)||'2'),"
+                  "(17,'not a statement''s facts','2024-05-07',1,'2024-01-01 2024-12-31')",
+                  run);
+    EXPECT_EQ (db.version(), 49);
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (db.rows ("SELECT id,prvidan,zadnjidan FROM bizpisek WHERE id>10 ORDER BY id"),
+               sa ({ "11|2024-03-05|2024-03-05", "12|2024-02-29|2024-03-31", "13|2024-03-30|2024-04-01", "14|2024-03-28|2024-04-02", "15|<null>|<null>",
+                     "16|2024-05-06|2024-05-06", "17|2024-05-07|2024-05-07" }));
+
+    ASSERT_TRUE (db.exec ("UPDATE bizpisek SET datum='2024-06-01 00:00:00' WHERE id=11; UPDATE bizpisek SET bankref=NULL WHERE id=12;"
+                          "INSERT INTO bizpisek(id,oznaka,datum,iban,bankref) VALUES (18,'new','2024-07-01 00:00:00',1," + facts ("char(31)", "'2024-06-29 2024-07-01'") + ");"
+                          "UPDATE bizpisek SET oznaka='relabelled' WHERE id=13"))
+        << db.lastError;
+    EXPECT_EQ (db.rows ("SELECT id,prvidan,zadnjidan FROM bizpisek WHERE id IN (11,12,13,18) ORDER BY id"),
+               sa ({ "11|2024-06-01|2024-06-01", "12|2024-03-31|2024-03-31", "13|2024-03-30|2024-04-01", "18|2024-06-29|2024-07-01" }));
+
+    const auto objects = "SELECT group_concat(type||' '||sql,'; ') FROM (SELECT type,sql FROM sqlite_master "
+                         "WHERE name LIKE 'bizpisek_dni%' ORDER BY name)";
+    EXPECT_EQ (db.value (objects), vtest::valueOf (vtest::shippedDatabase(), objects));
+    EXPECT_EQ (db.rows ("SELECT name FROM sqlite_master WHERE name LIKE 'bizpisek_dni%' ORDER BY name"),
+               sa ({ "bizpisek_dni", "bizpisek_dni_insert", "bizpisek_dni_update" }));
+}
