@@ -536,6 +536,7 @@ std::vector<Pair> pairs()
         s.to = to;
         return s;
     };
+    // The second account's statements alike to the first's in labels' stems, balances and entries.
     const auto nestedOn = [&] (const String& account, const String& suffix, long long opening) {
         Stmt day { "IZP-D" + suffix, "2026-12-01", {}, {}, opening, { d1, with (d1, [] (Entry& e) { e.payer = "Kupec Q"; e.account = kPayerQ; e.amount = "20.00"; e.reference = "SI00 12"; }) } };
         day.account = account;
@@ -559,7 +560,7 @@ std::vector<Pair> pairs()
     for (const bool oneFile : { false, true })
         out.push_back ({ oneFile ? "twins over a fetch, its final and the month, in one file" : "twins over a stored fetch, then its final and the month",
                          fetchSixty, File { finalTwice, monthOfTwins }, 4, 4, 0, "INTRADAY-1210:1,IZP-1210:2,IZP-M:2", "", oneFile });
-    const auto [dayB, weekB, monthB] = nestedOn (kOwnB, "-B", 250000);
+    const auto [dayB, weekB, monthB] = nestedOn (kOwnB, "-B", 100000);
     out.push_back ({ "two accounts' days, weeks and months interleaved in one file", File { nestedDay, dayB }, File { nestedWeek, weekB, nestedMonth, monthB },
                      6, 12, 0, "IZP-D:2,IZP-D-B:2,IZP-W:2,IZP-W-B:2,IZP-M:1,IZP-M-B:1", "", true });
 

@@ -123,7 +123,7 @@ inline String statementXml (const String& version, const Stmt& s)
     String period;
     if (s.from.isNotEmpty())
         period << "<FrToDt><FrDtTm>" << s.from << "T00:00:00+01:00</FrDtTm><ToDtTm>" << s.to << "T23:59:59+01:00</ToDtTm></FrToDt>";
-    return "<Stmt><Id>" + s.id + "</Id>" + numbers + "<CreDtTm>" + s.day + "T20:00:00</CreDtTm>" + period + "<Acct><Id><IBAN>" + kOwn
+    return "<Stmt><Id>" + s.id + "</Id>" + numbers + "<CreDtTm>" + s.day + "T20:00:00</CreDtTm>" + period + "<Acct><Id><IBAN>" + s.account
            + "</IBAN></Id></Acct>"
            + balance (openingCode, s.opening, s.openingDay.isNotEmpty() ? s.openingDay : s.from.isNotEmpty() ? s.from : s.day)
            + balance (closingCode, s.closing.value_or (closing), s.closingDay.isNotEmpty() ? s.closingDay : s.to.isNotEmpty() ? s.to : s.day) + entries
