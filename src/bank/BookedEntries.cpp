@@ -258,11 +258,14 @@ struct Compared
         the file's statements it may hold; one read for this statement alone, here. */
     std::vector<const ByBookingDay*> held;
     std::deque<ByBookingDay> readHeld;
+    /** Statements of its day that may hold its entries or not, the search too costly to tell:
+        an entry alike to one of theirs is the person's. */
+    std::set<int> untold;
 
     void holding (const std::set<int>& holders)
     {
         for (const auto* candidate : candidates)
-            if (holders.count (candidate->id) > 0)
+            if (holders.count (candidate->id) > 0 || untold.count (candidate->id) > 0)
                 held.push_back (file != nullptr ? &file->byBookingDay (*candidate) : &readHeld.emplace_back (byBookingDay (*candidate)));
     }
 
@@ -311,8 +314,9 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
             full.push_back (a);
         else if (how == Agreement::part)
             part.push_back (a);
-        // Where the statement's entries may be already, an entry alike in part is the person's.
-        if (how == Agreement::part && holders.count (a->statementId) > 0)
+        // Where the statement's entries may be already, an entry alike in part is the person's;
+        // where nothing told whether they may be, any alike.
+        if ((how == Agreement::part && holders.count (a->statementId) > 0) || (how != Agreement::none && known.untold.count (a->statementId) > 0))
             held.push_back (a);
     }
     if (! held.empty())
@@ -419,11 +423,24 @@ Way wayOf (const StoredStatement& stored)
     return way;
 }
 
-/** Whether some of `values` add up to each of `targets` (each on its own). Values with more sums
-    than can be told apart cheaply are taken to reach them: the entries matched already are the
-    stronger sign. */
-bool reached (const std::vector<juce::int64>& values, const std::vector<juce::int64>& targets)
+/** Whether some of a statement's movements lead from one balance to another: found, surely not,
+    or not told apart cheaply (too many sums to try), which decides nothing. */
+enum class Reach
 {
+    no,
+    yes,
+    untold
+};
+
+/** Whether some of `values` add up to each of `targets` (each on its own). */
+Reach reached (const std::vector<juce::int64>& values, const std::vector<juce::int64>& targets)
+{
+    // What no choice of the values can add up to is out of reach whatever their number.
+    juce::int64 lowest = 0, highest = 0;
+    for (const auto value : values)
+        (value < 0 ? lowest : highest) += value;
+    if (std::any_of (targets.begin(), targets.end(), [&] (juce::int64 t) { return t < lowest || t > highest; }))
+        return Reach::no;
     constexpr size_t kMostSums = 1 << 14;
     std::unordered_set<juce::int64> sums { 0 };
     const auto all = [&] { return std::all_of (targets.begin(), targets.end(), [&] (juce::int64 t) { return sums.count (t) > 0; }); };
@@ -431,24 +448,24 @@ bool reached (const std::vector<juce::int64>& values, const std::vector<juce::in
     for (const auto value : values)
     {
         if (all())
-            return true;
+            return Reach::yes;
         before.assign (sums.begin(), sums.end());
         for (const auto sum : before)
             sums.insert (sum + value);
         if (sums.size() > kMostSums)
-            return true;
+            return all() ? Reach::yes : Reach::untold;
     }
-    return all();
+    return all() ? Reach::yes : Reach::no;
 }
 
 /** Whether `part` lies on `whole`'s way: each of its movements one of the whole's, its opening
     reached from the whole's opening by some of the whole's other movements and its closing by
     those and its own, in whatever order either lists them. The movement a stored whole's rows do
     not show (entries booked on another statement) counts as one movement more. */
-bool liesOnTheWay (const Way& part, const Way& whole)
+Reach liesOnTheWay (const Way& part, const Way& whole)
 {
     if (! part.opening || ! part.closing || ! whole.opening)
-        return false;
+        return Reach::no;
     std::unordered_map<juce::int64, int> unmatched;
     juce::int64 shown = 0;
     for (const auto move : whole.moves)
@@ -461,7 +478,7 @@ bool liesOnTheWay (const Way& part, const Way& whole)
     {
         const auto at = unmatched.find (move);
         if (at == unmatched.end() || at->second == 0)
-            return false;
+            return Reach::no;
         --at->second;
         matched += move;
     }
@@ -474,7 +491,7 @@ bool liesOnTheWay (const Way& part, const Way& whole)
 }
 } // namespace
 
-std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow)
+std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow, std::set<int>* untold)
 {
     std::set<int> holders;
     for (const auto* candidate : candidates)
@@ -486,15 +503,26 @@ std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<co
     const auto ofTheDay = [&] (const StoredStatement& c) {
         return c.id != ownRow && c.hasFacts && c.day == day && c.opening.isNotEmpty() && c.closing.isNotEmpty() && ! differs (statement.page, c.page);
     };
+    // Two of the day that open apart, one where the other closed, follow one another: neither
+    // holds the other's entries, whatever their movements would allow.
+    const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
+    const auto follows = [&] (const StoredStatement& c) {
+        return c.opening != opening && (agrees (opening, c.closing) || agrees (closing, c.opening));
+    };
     std::optional<Way> mine;
     for (const auto* candidate : candidates)
-        if (holders.count (candidate->id) == 0 && ofTheDay (*candidate))
+        if (holders.count (candidate->id) == 0 && ofTheDay (*candidate) && ! follows (*candidate))
         {
             if (! mine)
                 mine = wayOf (statement);
             const auto theirs = wayOf (*candidate);
-            if (liesOnTheWay (theirs, *mine) || liesOnTheWay (*mine, theirs))
+            const auto within = liesOnTheWay (theirs, *mine), over = liesOnTheWay (*mine, theirs);
+            if (within == Reach::yes || over == Reach::yes)
                 holders.insert (candidate->id);
+            // Where the search cannot tell, the entries alike on it are the person's, never taken
+            // as held nor booked unasked.
+            else if (untold != nullptr && (within == Reach::untold || over == Reach::untold))
+                untold->insert (candidate->id);
         }
     // The day's fetches whose balances chain on from one that may hold its entries (one opening
     // where that one closed) may hold them too.
@@ -561,22 +589,36 @@ StatementDecision whatItIs (const Banka::Statement& statement, const std::vector
     return d;
 }
 
-/** The row of `gone` not replaced yet that the corrected entry is that row as the bank changed
-    it (the one that agrees most); null for none. */
-const StoredEntry* replacedBy (const Banka::Item& item, const std::vector<const StoredEntry*>& gone, std::set<const StoredEntry*>& replaced)
+/** Per entry of a corrected statement, the row of `gone` it is as the bank changed it (null for
+    none): each row paired with the entry that agrees with it most over the whole statement, the
+    pairs that agree most first, whatever order the bank lists its entries in. The amount weighs
+    more than the value day, which likeness counts twice (the entry's day and its value day): a
+    payment is known by its amount before its days or its texts. Entries
+    that are a row of the statement exported again (`same`) are none. */
+std::vector<const StoredEntry*> changedRows (const std::vector<Banka::Item>& items, const std::vector<const StoredEntry*>& same,
+                                             const std::vector<const StoredEntry*>& gone)
 {
-    const StoredEntry* best = nullptr;
-    int bestLikeness = -1;
-    for (const auto* row : gone)
-        if (replaced.count (row) == 0 && changedFrom (item, *row))
-            if (const int how = detail::likeness (item, *row); how > bestLikeness)
-            {
-                best = row;
-                bestLikeness = how;
-            }
-    if (best != nullptr)
-        replaced.insert (best);
-    return best;
+    constexpr int kAmountWeight = 3;
+    struct Pairing
+    {
+        int how;
+        size_t item, row;
+    };
+    std::vector<Pairing> pairings;
+    for (size_t i = 0; i < items.size(); ++i)
+        for (size_t r = 0; same[i] == nullptr && r < gone.size(); ++r)
+            if (changedFrom (items[i], *gone[r]))
+                pairings.push_back ({ detail::likeness (items[i], *gone[r]) + (items[i].amount == gone[r]->amount ? kAmountWeight : 0), i, r });
+    std::stable_sort (pairings.begin(), pairings.end(), [] (const Pairing& a, const Pairing& b) { return a.how > b.how; });
+    std::vector<const StoredEntry*> out (items.size());
+    std::vector<bool> paired (gone.size(), false);
+    for (const auto& p : pairings)
+        if (out[p.item] == nullptr && ! paired[p.row])
+        {
+            out[p.item] = gone[p.row];
+            paired[p.row] = true;
+        }
+    return out;
 }
 
 /** Whether the stored statement's rows, with the entries booked on it now, add up to the bank's
@@ -601,12 +643,12 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
 {
     const int ownRow = d.stored != nullptr ? d.stored->id : 0;
     Taking taking (taken, ownRow != 0 ? ownRow : known.known.self);
-    const auto holders = holdersOf (statement, known.candidates, ownRow);
+    const auto holders = holdersOf (statement, known.candidates, ownRow, &known.untold);
     known.holding (holders);
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;
-    std::set<const StoredEntry*> replaced;
+    const auto changed = corrected ? changedRows (statement.items, on.same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {
@@ -622,7 +664,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
             e.way = EntryDecision::Way::recognised;
             e.as = held;
         }
-        else if (const auto* row = corrected ? replacedBy (item, d.gone, replaced) : nullptr)
+        else if (const auto* row = changed[i])
         {
             // The bank's correction stands for what it changed: the row it replaces is the
             // person's to say; any other entry is the day's later movement, decided as every
@@ -666,7 +708,7 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
 
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
 {
-    Compared compared { known, nullptr, known.candidates, {}, {} };
+    Compared compared { known, nullptr, known.candidates, {}, {}, {} };
     return decideAgainst (statement, compared, taken);
 }
 
@@ -678,7 +720,6 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
     out.known = std::move (known);
     out.known.resize (statements.size());
     out.statements.reserve (statements.size());
-    Taken taken;
     int placeholderEntry = 0;
     const auto followed = followedInFile (statements, out.known);
     for (size_t n = 0; n < statements.size(); ++n)
@@ -694,7 +735,11 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
         // What the file's earlier statements of the account book is consulted where it is kept,
         // beside what was read for this one: never copied into each later statement.
         auto& file = out.booked[known.account];
-        Compared compared { known, &file, file.around (statement, known.candidates), {}, {} };
+        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {} };
+        // Within a statement a row answers for one entry; a row another statement of the file
+        // recognised stays where the books hold it, for every statement that may hold it too, as
+        // when each statement comes in a file of its own.
+        Taken taken;
         const auto& d = out.statements.emplace_back (decideAgainst (statement, compared, taken));
 
         // What a statement books is booked before the file's later statements of its account:

@@ -182,9 +182,9 @@ struct Known
     const StoredStatement& add (StoredStatement statement);
 };
 
-/** The booked rows an import took for entries, each with the row of the statement whose entry
-    took it (0: not known): a row is taken for one statement's entry, within that statement for
-    one entry, and again only by the same statement read twice in the file. */
+/** The booked rows one statement's entries took, each with the row of the statement whose entry
+    took it (0: not known): within a statement a row answers for one entry. Each statement of a
+    file takes its own, so a row one of them recognised is there for the next as in the books. */
 using Taken = std::map<int, int>;
 
 /** Whether the import books the statement's entries: it is in the registered accounts' currency. */
@@ -216,8 +216,10 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     whose way it lies (the entries of the one each among the other's, its balances reached from
     the other's opening by some of the other's entries, in whatever order either lists them); and
     the day's fetches whose balances chain on from one of those (one opening where that one
-    closed). */
-std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow);
+    closed). Two of the day opening apart, one where the other closed, follow one another and hold
+    nothing of each other. Those of its day whose ways are too costly to search go to `untold`. */
+std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow,
+                         std::set<int>* untold = nullptr);
 
 /** What was written when an import read what it decides from: the last rows of the tables a
     recall of its statements reads and the stored statements around their days with their facts,

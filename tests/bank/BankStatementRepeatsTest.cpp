@@ -4,6 +4,7 @@
 // numbers or label books nothing twice, and what the facts cannot decide is left for the person,
 // each left entry beside the booked one it resembles.
 #include "bank/Banka.h"
+#include "bank/CamtWriter.h"
 #include "bank/StatementImport.h"
 #include "core/MyExceptions.h"
 #include "core/TextHelpers.h"
@@ -18,6 +19,7 @@
 #include <libxml/xmlschemas.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -32,165 +34,7 @@ using juce::StringArray;
 
 namespace bank_repeats
 {
-constexpr const char* kOwn = "SI56191000000123438";
-constexpr const char* kPayerP = "SI56020100000001033";
-constexpr const char* kPayerQ = "SI56033000001232967";
-
-/** One entry as a bank writes it; empty texts are left out of the file (an empty account: a
-    party named without one, as a bank names itself on its charges; an empty payer: an account
-    without its holder's name). */
-struct Entry
-{
-    String amount = "125.00";
-    bool debit = false;
-    String acctSvcrRef, ntryRef;
-    String bookingDay, valueDay;   // both empty: an undated entry
-    String payer = "Kupec P", account = kPayerP;
-    String reference = "SI00 31-1-20261", text = "Racun 31";
-};
-
-struct Stmt
-{
-    String id = "IZP-1", day = "2026-12-04";
-    String electronic, legal;
-    long long opening = 100000;    // in cents
-    std::vector<Entry> entries;
-    /** The closing balance the bank wrote, when it does not count every entry (in cents). */
-    std::optional<long long> closing = {};
-    /** One page of a statement in pages: its number of `pages`, its balances the page's own
-        (interim where the statement goes on), or the whole statement's on every page. */
-    int page = 0, pages = 0;
-    bool statementBalances = false;
-    /** The period the statement covers (FrToDt), first and last day; its opening balance is
-        written on the first, its closing on the last. */
-    String from = {}, to = {};
-    /** The balances' own days and the opening's code where they are not the period's or the
-        statement's day (a month without its period, a day's statement opening with the day
-        before's closing, "PRCD"). */
-    String openingDay = {}, closingDay = {}, openingBalance = {};
-};
-
-/** A file of one or more statements, as a bank sends several days or accounts at once. */
-struct File
-{
-    std::vector<Stmt> statements;
-    File (Stmt s) : statements { std::move (s) } {}
-    File (std::initializer_list<Stmt> s) : statements (s) {}
-};
-
-long long centsOf (const String& amount)
-{
-    return amount.upToFirstOccurrenceOf (".", false, false).getLargeIntValue() * 100
-           + amount.fromFirstOccurrenceOf (".", false, false).getIntValue();
-}
-
-String amountText (long long cents) { return String (cents / 100) + "." + String (cents % 100).paddedLeft ('0', 2); }
-
-String balance (const String& code, long long cents, const String& day)
-{
-    return "<Bal><Tp><CdOrPrtry><Cd>" + String (code) + "</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">" + amountText (cents)
-           + "</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>" + day + "</Dt></Dt></Bal>";
-}
-
-/** One statement's element in camt.053.001.<version> ("02", "04", "08"): the elements each
-    version names and orders its own way. */
-String statementXml (const String& version, const Stmt& s)
-{
-    const bool v02 = version == "02", v08 = version == "08";
-    long long closing = s.opening;
-    String entries;
-    for (const auto& e : s.entries)
-    {
-        closing += e.debit ? -centsOf (e.amount) : centsOf (e.amount);
-        String n = "<Ntry>";
-        if (e.ntryRef.isNotEmpty())
-            n << "<NtryRef>" << e.ntryRef << "</NtryRef>";
-        n << "<Amt Ccy=\"EUR\">" << e.amount << "</Amt><CdtDbtInd>" << (e.debit ? "DBIT" : "CRDT") << "</CdtDbtInd>";
-        n << (v08 ? "<Sts><Cd>BOOK</Cd></Sts>" : "<Sts>BOOK</Sts>");
-        if (e.bookingDay.isNotEmpty())
-            n << "<BookgDt><Dt>" << e.bookingDay << "</Dt></BookgDt>";
-        if (e.valueDay.isNotEmpty())
-            n << "<ValDt><Dt>" << e.valueDay << "</Dt></ValDt>";
-        if (e.acctSvcrRef.isNotEmpty())
-            n << "<AcctSvcrRef>" << e.acctSvcrRef << "</AcctSvcrRef>";
-        n << "<BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>RCDT</Cd><SubFmlyCd>ESCT</SubFmlyCd></Fmly></Domn></BkTxCd>";
-        const String side = e.debit ? "Cdtr" : "Dbtr";
-        const String name = "<Nm>" + e.payer + "</Nm>";
-        n << "<NtryDtls><TxDtls><Refs><EndToEndId>NOTPROVIDED</EndToEndId></Refs>";
-        if (! v02)
-            n << "<Amt Ccy=\"EUR\">" << e.amount << "</Amt><CdtDbtInd>" << (e.debit ? "DBIT" : "CRDT") << "</CdtDbtInd>";
-        n << "<RltdPties>";
-        if (e.payer.isNotEmpty())
-            n << "<" << side << ">" << (v08 ? "<Pty>" + name + "</Pty>" : name) << "</" << side << ">";
-        if (e.account.isNotEmpty())
-            n << "<" << side << "Acct><Id><IBAN>" << e.account << "</IBAN></Id></" << side << "Acct>";
-        n << "</RltdPties><RmtInf><Strd>";
-        if (e.reference.isNotEmpty())
-            n << "<CdtrRefInf><Ref>" << e.reference << "</Ref></CdtrRefInf>";
-        n << "<AddtlRmtInf>" << e.text << "</AddtlRmtInf></Strd></RmtInf></TxDtls></NtryDtls></Ntry>";
-        entries << n;
-    }
-    String numbers;
-    if (s.electronic.isNotEmpty())
-        numbers << "<ElctrncSeqNb>" << s.electronic << "</ElctrncSeqNb>";
-    if (s.legal.isNotEmpty())
-        numbers << "<LglSeqNb>" << s.legal << "</LglSeqNb>";
-    const String openingCode = s.openingBalance.isNotEmpty() ? s.openingBalance : s.page > 1 && ! s.statementBalances ? "ITBD" : "OPBD";
-    const String closingCode = s.page > 0 && s.page < s.pages && ! s.statementBalances ? "ITBD" : "CLBD";
-    String period;
-    if (s.from.isNotEmpty())
-        period << "<FrToDt><FrDtTm>" << s.from << "T00:00:00+01:00</FrDtTm><ToDtTm>" << s.to << "T23:59:59+01:00</ToDtTm></FrToDt>";
-    return "<Stmt><Id>" + s.id + "</Id>" + numbers + "<CreDtTm>" + s.day + "T20:00:00</CreDtTm>" + period + "<Acct><Id><IBAN>" + kOwn
-           + "</IBAN></Id></Acct>"
-           + balance (openingCode, s.opening, s.openingDay.isNotEmpty() ? s.openingDay : s.from.isNotEmpty() ? s.from : s.day)
-           + balance (closingCode, s.closing.value_or (closing), s.closingDay.isNotEmpty() ? s.closingDay : s.to.isNotEmpty() ? s.to : s.day) + entries
-           + "</Stmt>";
-}
-
-/** The file in camt.053.001.<version>, its message named after its first statement. */
-String camt (const String& version, const File& file)
-{
-    const auto& s = file.statements.front();
-    String pagination;
-    if (s.pages > 0)
-        pagination << "<MsgPgntn><PgNb>" << s.page << "</PgNb><LastPgInd>" << (s.page == s.pages ? "true" : "false") << "</LastPgInd></MsgPgntn>";
-    String statements;
-    for (const auto& statement : file.statements)
-        statements << statementXml (version, statement);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001." + version
-           + "\"><BkToCstmrStmt><GrpHdr><MsgId>M-" + s.id + "-" + String (s.page) + "</MsgId><CreDtTm>" + s.day + "T20:00:00</CreDtTm>" + pagination
-           + "</GrpHdr>" + statements + "</BkToCstmrStmt></Document>\n";
-}
-
-void collectError (void* userData, xmlErrorPtr error)
-{
-    if (error != nullptr && error->message != nullptr)
-        *static_cast<std::string*> (userData) += error->message;
-}
-
-/** What the schema of the version says of the file: empty when it passes. */
-std::string schemaErrors (const juce::File& xsd, const juce::File& file)
-{
-    auto* parserContext = xmlSchemaNewParserCtxt (xsd.getFullPathName().toRawUTF8());
-    auto* schema = xmlSchemaParse (parserContext);
-    xmlSchemaFreeParserCtxt (parserContext);
-    if (schema == nullptr)
-        return "schema not read";
-    std::string errors;
-    if (auto* doc = xmlReadFile (file.getFullPathName().toRawUTF8(), nullptr, XML_PARSE_NONET))
-    {
-        auto* context = xmlSchemaNewValidCtxt (schema);
-        xmlSchemaSetValidStructuredErrors (context, collectError, &errors);
-        if (xmlSchemaValidateDoc (context, doc) != 0 && errors.empty())
-            errors = "not valid";
-        xmlSchemaFreeValidCtxt (context);
-        xmlFreeDoc (doc);
-    }
-    else
-        errors = "not read";
-    xmlSchemaFree (schema);
-    return errors;
-}
+using namespace camt_writer;
 
 Entry dated (Entry e, const String& day)
 {
@@ -744,6 +588,85 @@ std::vector<Pair> pairs()
                      dailyOf (Stmt { "IZP-0101", "2027-01-01", {}, {}, 103100, { on (q, "2027-01-01", "20.00", "SI00 1") } }), 1, 0, 0,
                      "IZP-1231:1,IZP-0101:1", "", false, -1, "IZP-1231:2026-12-31:2026-12-31,IZP-0101:2027-01-01:2027-01-01" });
     out.back().clock = "UTC";
+
+    // 18. A day, its week and its month decide in one file as in three, in any order: each sees
+    // the rows the file's earlier statements book or recognise as the books will hold them, and
+    // each of its entries takes a row once within it, whatever another statement took.
+    const auto w3rd = on (Entry(), "2026-12-03", "13.00", "SI00 23"), w5th = on (q, "2026-12-05", "12.00", "SI00 22");
+    const auto periodOf = [] (Stmt s, const String& from, const String& to) {
+        s.from = from;
+        s.to = to;
+        return s;
+    };
+    // The second account's statements alike to the first's in labels' stems, balances and entries.
+    const auto nestedOn = [&] (const String& account, const String& suffix, long long opening) {
+        Stmt day { "IZP-D" + suffix, "2026-12-01", {}, {}, opening, { d1, with (d1, [] (Entry& e) { e.payer = "Kupec Q"; e.account = kPayerQ; e.amount = "20.00"; e.reference = "SI00 12"; }) } };
+        day.account = account;
+        Stmt week = periodOf (day, "2026-12-01", "2026-12-07");
+        week.id = "IZP-W" + suffix;
+        week.entries.insert (week.entries.end(), { w3rd, w5th });
+        Stmt month = periodOf (week, "2026-12-01", "2026-12-31");
+        month.id = "IZP-M" + suffix;
+        month.entries.push_back (d4);
+        return std::array<Stmt, 3> { day, week, month };
+    };
+    const auto [nestedDay, nestedWeek, nestedMonth] = nestedOn (kOwn, "", 100000);
+    out.push_back ({ "a day, its week and its month in one file", nestedDay, File { nestedWeek, nestedMonth }, 3, 6, 0, "IZP-D:2,IZP-W:2,IZP-M:1", "", true });
+    out.push_back ({ "a month, its week and its day in one file", nestedMonth, File { nestedWeek, nestedDay }, 0, 6, 0, "IZP-M:5,IZP-W:0,IZP-D:0", "", true });
+    out.push_back ({ "a stored day, then one file of its week and its month", nestedDay, File { nestedWeek, nestedMonth }, 3, 6, 0, "IZP-D:2,IZP-W:2,IZP-M:1" });
+    out.push_back ({ "a stored month, then one file of a day and its week", nestedMonth, File { nestedDay, nestedWeek }, 0, 6, 0, "IZP-M:5,IZP-D:0,IZP-W:0" });
+    Stmt monthOfTheTenth = periodOf (Stmt { "IZP-M", "2026-12-01", {}, {}, 100000, { d1, i1, i2, d4 } }, "2026-12-01", "2026-12-31");
+    out.push_back ({ "a stored fetch, then one file of the day's final and its month", Stmt { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { i1 } },
+                     File { Stmt { "IZP-1210", "2026-12-10", {}, {}, 100000, { i1, i2 } }, monthOfTheTenth }, 3, 3, 0, "INTRADAY-1210:1,IZP-1210:1,IZP-M:2" });
+    Stmt monthOfTwins = periodOf (Stmt { "IZP-M", "2026-12-01", {}, {}, 100000, { d1, sixty, sixty, i2, d4 } }, "2026-12-01", "2026-12-31");
+    for (const bool oneFile : { false, true })
+        out.push_back ({ oneFile ? "twins over a fetch, its final and the month, in one file" : "twins over a stored fetch, then its final and the month",
+                         fetchSixty, File { finalTwice, monthOfTwins }, 4, 4, 0, "INTRADAY-1210:1,IZP-1210:2,IZP-M:2", "", oneFile });
+    const auto [dayB, weekB, monthB] = nestedOn (kOwnB, "-B", 100000);
+    out.push_back ({ "two accounts' days, weeks and months interleaved in one file", File { nestedDay, dayB }, File { nestedWeek, weekB, nestedMonth, monthB },
+                     6, 12, 0, "IZP-D:2,IZP-D-B:2,IZP-W:2,IZP-W-B:2,IZP-M:1,IZP-M-B:1", "", true });
+
+    // 19. Two statements of one day, the second opening where the first closed (a statement per
+    // run), each with a 60.00 alike in every fact and the second among many entries of other
+    // amounts (each sum of them another, none the first's balances): they follow one another, so neither holds the other's 60.00, however costly a
+    // search of the second's entries for the first's balances would be.
+    const auto sixtyRun = on (Entry(), "2026-12-11", "60.00", "SI00 60");
+    Stmt firstRun { "IZP-2026-0347", "2026-12-11", {}, {}, 100000, { sixtyRun } };
+    Stmt secondRun { "IZP-2026-0348", "2026-12-11", {}, {}, 106000, { sixtyRun } };
+    for (int i = 1; i <= 16; ++i)
+        secondRun.entries.push_back (with (on (q, "2026-12-11", amountText (7 << i), "SI00 6" + String (i)), [i] (Entry& e) { e.debit = i % 4 == 0; }));
+    out.push_back ({ "a payment on each of a day's two runs among many others", firstRun, secondRun, 17, 0, 0, "IZP-2026-0347:1,IZP-2026-0348:17" });
+    out.push_back ({ "a payment on each of a day's two runs among many others, the later run first", secondRun, firstRun, 1, 0, 0,
+                     "IZP-2026-0348:17,IZP-2026-0347:1" });
+    out.push_back ({ "a payment on each of a day's two runs among many others, in one file", firstRun, secondRun, 17, 0, 0,
+                     "IZP-2026-0347:1,IZP-2026-0348:17", "", true });
+    // The same, the second opening apart from the first (neither follows the other) and its
+    // other entries too many to search whether the first lies on its way: the 60.00 is asked,
+    // never taken as held.
+    Stmt apartRun { "IZP-2026-0349", "2026-12-11", {}, {}, 103000, { sixtyRun } };
+    for (int i = 1; i <= 16; ++i)
+        apartRun.entries.push_back (with (on (q, "2026-12-11", amountText (7 << i), "SI00 7" + String (i)), [i] (Entry& e) { e.debit = i % 3 == 0; }));
+    out.push_back ({ "a payment on each of two statements of a day opening apart, among many others", firstRun, apartRun, 16, 0, 1,
+                     "IZP-2026-0347:1,IZP-2026-0349:16", "entry" });
+    out.push_back ({ "a payment on each of two statements of a day opening apart, among many others, the larger first", apartRun, firstRun, 0, 0, 1,
+                     "IZP-2026-0349:17", "entry" });
+
+    // 20. A correction pairs the rows it no longer holds with the entries that agree with them
+    // most over the whole statement, whatever order it lists them in: the stored 40.00 whose
+    // value day moved is that row changed, a new 45.00 of the same payer and reference is the
+    // day's movement.
+    const auto fortyMoved = with (forty, [] (Entry& e) { e.valueDay = "2026-12-03"; });
+    for (const bool newFirst : { true, false })
+    {
+        out.push_back ({ newFirst ? "a correction listing a new payment of the payer before the row whose value day it moved"
+                                  : "a correction listing the row whose value day it moved before a new payment of the payer",
+                         Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } },
+                         Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, newFirst ? std::vector<Entry> { p, fortyFive, fortyMoved } : std::vector<Entry> { p, fortyMoved, fortyFive } },
+                         1, 1, 1, "IZP-A:3", "IZP-A changed" });
+        out.back().closings = "IZP-A:1210.00";
+        // The 45.00 booked on the statement's day, not the moved 40.00 on its new value day.
+        out.back().days = "IZP-A:2026-12-04:2026-12-04/2026-12-04/2026-12-04";
+    }
     return out;
 }
 } // namespace bank_repeats
@@ -765,7 +688,7 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
                 clock.emplace (pair.clock);
             vtest::FreshDatabase database;
             const auto db = database.file();
-            ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+            ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1),(1,1,'" + kOwnB + "',1)"));
             vtest::TempFolder folder;
             const auto first = folder.file ("first.xml"), second = folder.file ("second.xml");
             auto both = pair.first;
