@@ -140,10 +140,20 @@ void RegisterBrowser::changeListenerCallback (juce::ChangeBroadcaster* source)
 void RegisterBrowser::editorAnswered (KWindow& window)
 {
     currentChild = nullptr;
-    if (window.getExitValue() == ButtonCode::cancel)
-        return;
     auto* editor = window.getAction();
-    showStored (editor != nullptr ? storedId (*editor) : 0);
+    const int stored = editor != nullptr ? storedId (*editor) : 0;
+    if (window.getExitValue() == ButtonCode::cancel)
+    {
+        // An editor closed without Ok may still have stored a row on its way (what another party
+        // already holds): the list shows it, and picks nothing.
+        if (stored > 0)
+        {
+            reloadData();
+            repaint();
+        }
+        return;
+    }
+    showStored (stored);
 }
 
 void RegisterBrowser::showStored (int id)
