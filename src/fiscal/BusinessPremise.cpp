@@ -5,8 +5,12 @@
 #include "core/TextHelpers.h"
 #include "db/SQLtoXml.h"
 #include "fiscal/FiscalExceptions.h"
+#include "fiscal/XmlNodes.h"
+
+#include <libxml/parser.h>
 
 #include <ctime>
+#include <memory>
 
 namespace
 {
@@ -20,6 +24,14 @@ bool onlyDigits (const std::string& text) { return text.find_first_not_of ("0123
 
 /** At most `length` characters, each a digit; an empty text passes. */
 bool shortDigits (const std::string& text, size_t length) { return text.size() <= length && onlyDigits (text); }
+
+xmlNode* childNamed (xmlNode* parent, const char* localName, const char* nsUri)
+{
+    for (auto* child = parent != nullptr ? parent->children : nullptr; child != nullptr; child = child->next)
+        if (fiscalxml::isElement (child, localName, nsUri))
+            return child;
+    return nullptr;
+}
 
 juce::XmlElement& addText (juce::XmlElement& parent, const char* name, const std::string& text)
 {
@@ -129,6 +141,21 @@ BusinessPremise::BusinessPremise (const FursPremiseData& data, SQLtoXml* queryOb
 }
 
 void BusinessPremise::checkReply() { checkErrors(); }
+
+bool BusinessPremise::replySaysDone() const
+{
+    if (replyBytes.empty())
+        return false;
+    struct DocumentDeleter { void operator() (xmlDoc* d) const { xmlFreeDoc (d); } };
+    std::unique_ptr<xmlDoc, DocumentDeleter> document (
+        xmlReadMemory (replyBytes.data(), (int) replyBytes.size(), nullptr, nullptr, XML_PARSE_NONET));
+    xmlNode* root = document != nullptr ? xmlDocGetRootElement (document.get()) : nullptr;
+    xmlNode* response = fiscalxml::firstElementChild (childNamed (root, "Body", kSoapNamespace));
+    if (! fiscalxml::isElement (response, "BusinessPremiseResponse", kFursNamespace))
+        return false;
+    const auto answered = fiscalxml::textOf (childNamed (childNamed (response, "Header", kFursNamespace), "MessageID", kFursNamespace));
+    return answered.trim() == messageId && childNamed (response, "Error", kFursNamespace) == nullptr;
+}
 
 std::string BusinessPremise::getDateStr()
 {

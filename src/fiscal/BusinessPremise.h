@@ -23,6 +23,11 @@ public:
     /** checkErrors alone: the reply of a premise message carries nothing to store. */
     void checkReply() override;
 
+    /** After an exchange that did not end well: whether a reply came and, read as it stands
+        (proven or not), answers this very message as a premise reply without fu:Error: what the
+        service says it did, whatever failed after it (proving the reply, storing it). */
+    bool replySaysDone() const;
+
     /** Today in local time as "%Y-%m-%d". */
     static std::string getDateStr();
 

@@ -21,6 +21,7 @@ namespace
 const char* const kSave = "AddProstor::save";
 const char* const kClose = "PregledBazeProstor::odjaviProstor";
 const char* const kNotWritten = "Cannot write Business Premise to database!";
+const char* const kStoredUnproven = "prostor_prijavljen_nepreverjen";
 
 void log (const char* method, const juce::String& text) { vindoro::vlog (method, text); }
 
@@ -36,21 +37,39 @@ juce::String nowText()
     return juce::String (buffer, n);
 }
 
-/** Registers or closes a premise: the message, its own journal row, the exchange. Outside any
-    transaction. The journal row's id on success, 0 with the reason in `error`. */
-int exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error, const char* method)
+/** What came of an exchange: its journal row (0 when it failed), whether it went out, and whether
+    it failed after a reply that says the service did what was asked (proving or storing it). */
+struct Sent
 {
+    int mesid = 0;
+    bool posted = false;
+    bool unproven = false;
+};
+
+/** Registers or closes a premise: the message, its own journal row, the exchange. Outside any
+    transaction. The reason of a failure (or of a reply that could not be proven) in `error`. */
+Sent exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error, const char* method)
+{
+    std::unique_ptr<BusinessPremise> message;
     try
     {
-        BusinessPremise message (data, &query);
-        message.sendMessage();
-        return message.getMesid();
+        message = std::make_unique<BusinessPremise> (data, &query);
+        message->sendMessage();
+        return { message->getMesid(), true, false };
     }
     catch (const myexceptions::myException& e)
     {
         error = juce::String::fromUTF8 (e.what());
         log (method, error);
-        return 0;
+        if (message == nullptr)
+            return {};
+        // The service holds what its reply says it did, whatever failed after the reply came.
+        if (message->replySaysDone())
+        {
+            log (method, "ERROR: the reply says done, but the exchange did not end well; journal row " + juce::String (message->getMesid()));
+            return { message->getMesid(), true, true };
+        }
+        return { 0, true, false };
     }
 }
 
@@ -238,7 +257,8 @@ PremiseForm PremiseForm::fromRow (const juce::XmlElement& row, bool copy)
     return form;
 }
 
-bool premises::save (PremiseForm& form, juce::String& error, int* newId, vindoro::fiscal::SigningGap* missing)
+bool premises::save (PremiseForm& form, juce::String& error, int* newId, vindoro::fiscal::SigningGap* missing,
+                     PremiseSaveReach* reach)
 {
     log (kSave, "add BusinessPremise");
     // What is typed goes into the signed registration as it stands: refused before anything else.
@@ -279,13 +299,16 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId, vindoro
         }
 
     // ---- The registration: its journal row stays whatever follows.
+    Sent sent;
     if (form.prijava)
     {
-        const auto mesid = exchange (data, query, error, kSave);
-        if (mesid == 0)
+        sent = exchange (data, query, error, kSave);
+        if (reach != nullptr)
+            reach->sent = sent.posted;
+        if (sent.mesid == 0)
             return false;
         values.set (columns.indexOf ("status"), "1");
-        values.set (columns.indexOf ("mesid"), juce::String (mesid));
+        values.set (columns.indexOf ("mesid"), juce::String (sent.mesid));
         values.set (columns.indexOf ("veljava"), juce::String (BusinessPremise::getDateStr()).trim());
     }
 
@@ -307,6 +330,17 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId, vindoro
     }
     if (newId != nullptr)
         *newId = (int) created;
+    if (sent.unproven)
+    {
+        // The service holds the registration: the program knows it too, and says what it could not check.
+        error = juce::String (kStoredUnproven) + "*" + error;
+        form.id = (int) created;
+        form.status = 1;
+        form.mesid = sent.mesid;
+        if (reach != nullptr)
+            reach->storedUnproven = true;
+        return false;
+    }
     return true;
 }
 
@@ -359,9 +393,10 @@ int premises::close (int id, juce::String& error, vindoro::fiscal::SigningGap* m
     message.specialNotes = text ("opombe");
     message.closing = true;
 
-    const auto mesid = exchange (message, query, error, kClose);
-    if (mesid == 0)
+    const auto sent = exchange (message, query, error, kClose);
+    if (sent.mesid == 0 || sent.unproven)
         return -1;
+    const auto mesid = sent.mesid;
     DbTransaction transaction;
     const bool written = transaction.isActive()
                          && query.sqlQueryNA ("UPDATE fubprem SET status=0,mesid=" + juce::String (mesid)

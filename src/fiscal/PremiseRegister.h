@@ -31,6 +31,18 @@ struct PremiseForm
     static PremiseForm fromRow (const juce::XmlElement& row, bool copy);
 };
 
+/** How far a save went past its checks. */
+struct PremiseSaveReach
+{
+    /** The registration went out to the service: whatever follows, what was typed is kept. */
+    bool sent = false;
+    /** The service's reply says it registered the premise, but the exchange did not end well
+        after it (the reply's signer or signature could not be proven, or it could not be kept):
+        the premise is stored as registered all the same, since the service holds it, the form then
+        names the stored row, and save answers false with what failed in `error`. */
+    bool storedUnproven = false;
+};
+
 namespace premises
 {
 /** Per label the newest row, and only while it is active: a switched-off premise disappears and
@@ -46,8 +58,9 @@ juce::String registersQuery (int premiseId);
     oznakapp.id follows it. An empty tax number is filled from the own company's first. A
     registration that a setting keeps from being signed or proven (or whose tax number would come
     from a company not chosen) is refused before anything is sent, with `error`
-    vindoro::fiscal::kSettingMissing and the setting in `missing`. */
-bool save (PremiseForm& form, juce::String& error, int* newId = nullptr, vindoro::fiscal::SigningGap* missing = nullptr);
+    vindoro::fiscal::kSettingMissing and the setting in `missing`. How far it went in `reach`. */
+bool save (PremiseForm& form, juce::String& error, int* newId = nullptr, vindoro::fiscal::SigningGap* missing = nullptr,
+           PremiseSaveReach* reach = nullptr);
 
 /** The first setting a closing cannot be made without: its message is signed with the certificate
     and its reply proven with the CA file of the settings (its tax number is the premise's own). */

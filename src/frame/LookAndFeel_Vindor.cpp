@@ -23,6 +23,16 @@ float firstDisplayDpi()
 {
     return (float) std::round (getDisplayDpi());
 }
+
+// The density of the framework's logical pixel. A denser screen is the desktop's to scale: it tells
+// the framework its factor, and every logical pixel becomes that many of the screen's.
+constexpr float kLogicalDpi = 96.0f;
+
+double firstDisplayScale()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr ? display->scale : 1.0;
+}
 } // namespace
 
 LookAndFeel_Vindor::LookAndFeel_Vindor()
@@ -72,12 +82,22 @@ float LookAndFeel_Vindor::fontSizeForDisplay (float dpi, float mm)
 
 void LookAndFeel_Vindor::resetDefaultFontSize()
 {
-    screenDpi = firstDisplayDpi();
-    if (screenDpi < 1.0f)
+    const auto reported = firstDisplayDpi();
+    if (reported < 1.0f)
     {
         vindoro::vlog ("LookAndFeel_Vindor::resetDefaultFontSize",
-                       "ERROR: DPI is strange:" + String (screenDpi) + " using value 80.0");
+                       "ERROR: DPI is strange:" + String (reported) + " using value 80.0");
         screenDpi = kFallbackDpi;
+    }
+    else
+    {
+        // The framework multiplies every logical pixel by the desktop's scale, which already stands
+        // for the screen's density (192 dpi at scale 2 is 96 per logical inch): millimetres counted
+        // through the screen's own density would count it twice. They are counted at the logical
+        // pixel's density, so text keeps one logical size whether the screen reports 96 or 192 dpi.
+        screenDpi = kLogicalDpi;
+        vindoro::vlog ("LookAndFeel_Vindor::resetDefaultFontSize",
+                       "Display:" + String (reported) + " dpi at scale " + String (firstDisplayScale()));
     }
 
     fontSizeMm = kDefaultFontSizeMm;

@@ -185,10 +185,8 @@ void BrowserEditing::cellClickedWhileEditable (juce::XmlElement* element, int cl
 {
     if (clicks < 2)
     {
-        if (element == browser.selectedRow)
-            browser.deselectAllRows();
-        else
-            browser.selectedRow = element;
+        // A click on the selected row keeps it selected.
+        browser.selectedRow = element;
         return;
     }
 

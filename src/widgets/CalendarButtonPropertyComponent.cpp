@@ -142,6 +142,32 @@ bool CalendarButtonPropertyComponent::keyPressed (const juce::KeyPress& key)
     return ! (isTab && plain);
 }
 
+void CalendarButtonPropertyComponent::closePopupWhenGone()
+{
+    // A document issued meanwhile greys its date rows, and a window going hides them: the calendar
+    // stays in its host otherwise, over the issued document and what opens on it.
+    if (! popupHidden && popup != nullptr && (! isShowing() || ! isEnabled()))
+        closePopup (true);
+}
+
+void CalendarButtonPropertyComponent::enablementChanged()
+{
+    VindorButtonPropertyComponent::enablementChanged();
+    closePopupWhenGone();
+}
+
+void CalendarButtonPropertyComponent::visibilityChanged()
+{
+    VindorButtonPropertyComponent::visibilityChanged();
+    closePopupWhenGone();
+}
+
+void CalendarButtonPropertyComponent::parentHierarchyChanged()
+{
+    VindorButtonPropertyComponent::parentHierarchyChanged();
+    closePopupWhenGone();
+}
+
 juce::Component* CalendarButtonPropertyComponent::popupHost() const
 {
     return opener.getComponent();

@@ -25,6 +25,9 @@ public:
     void closePopup (bool deletePopup);
 
     bool keyPressed (const juce::KeyPress& key) override;
+    void enablementChanged() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void buttonClicked() override;
     void dateSelected (CalendarComponent* calendar) override;
     void dayClicked (CalendarComponent* calendar, ColouredTextComponent* cell, const juce::MouseEvent& e) override;
@@ -53,4 +56,6 @@ private:
     std::unique_ptr<CalendarSettings> settings;
 
     juce::Component* popupHost() const;
+    /** The calendar belongs to this row: a row no longer shown or taking no date takes it away. */
+    void closePopupWhenGone();
 };

@@ -594,14 +594,9 @@ void PregledBaze::cellClicked (int row, int columnId, const juce::MouseEvent& ev
 
     if (! editable)
     {
-        // In a choosing register a click picks its row, the one a search selected as well:
-        // there the click takes no selection away.
+        // A click chooses its row, the one already selected too: a click never takes the selection
+        // away (Edit or Insert would then run without it). In a choosing register it picks the row.
         const bool choosing = myWindow != nullptr && myWindow->hasButton (ButtonCode::select);
-        if (element == selectedRow && ! choosing)
-        {
-            deselectAllRows();
-            return;
-        }
         selectedRow = element;
         if (choosing)
         {

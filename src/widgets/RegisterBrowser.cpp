@@ -28,8 +28,8 @@ void RegisterBrowser::cellClicked (int row, int columnId, const juce::MouseEvent
         return;
     // A picker's window takes Select: there a click while choosing, and a double click while
     // editing, answer the opener with the row clicked, the one already selected (by a search, or
-    // the opener's current value) too, and a click never takes the selection away. A window
-    // without Select picks nothing: a double click edits and a second click clears the selection.
+    // the opener's current value) too. A window without Select picks nothing: a double click
+    // edits. A click never takes the selection away (Edit or Insert would then run without it).
     const bool picker = myWindow != nullptr && myWindow->hasButton (ButtonCode::select);
     if (editable && event.getNumberOfClicks() >= 2)
     {
@@ -40,10 +40,7 @@ void RegisterBrowser::cellClicked (int row, int columnId, const juce::MouseEvent
             editAction();
         return;
     }
-    if (element == selectedRow && ! picker)
-        deselectAllRows();
-    else
-        selectedRow = element;
+    selectedRow = element;
     if (picker && ! editable)
         reportPick();
 }
@@ -140,10 +137,20 @@ void RegisterBrowser::changeListenerCallback (juce::ChangeBroadcaster* source)
 void RegisterBrowser::editorAnswered (KWindow& window)
 {
     currentChild = nullptr;
-    if (window.getExitValue() == ButtonCode::cancel)
-        return;
     auto* editor = window.getAction();
-    showStored (editor != nullptr ? storedId (*editor) : 0);
+    const int stored = editor != nullptr ? storedId (*editor) : 0;
+    if (window.getExitValue() == ButtonCode::cancel)
+    {
+        // An editor closed without Ok may still have stored a row on its way (what another party
+        // already holds): the list shows it, and picks nothing.
+        if (stored > 0)
+        {
+            reloadData();
+            repaint();
+        }
+        return;
+    }
+    showStored (stored);
 }
 
 void RegisterBrowser::showStored (int id)

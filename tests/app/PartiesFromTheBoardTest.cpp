@@ -175,3 +175,82 @@ TEST_F (PartiesFromTheBoard, ANewPartyWithItsKindsPostOfficeAndAccount)
     EXPECT_EQ (parties->getSelectedRow()->getStringAttribute ("id"), id);
     EXPECT_EQ (parties->getSelectedRow()->getStringAttribute ("IBAN"), "SI50051008012345678");
 }
+
+// A party being typed in, in Slovenian, its post-office chooser open: closed by its own "Prekliči"
+// or by the window manager's close, the form asks first; "Ne" keeps it open with the typed name
+// and the chooser, "Da" closes both. The chooser's own close takes only the chooser. A form
+// nothing was typed into closes without a question.
+TEST_F (PartiesFromTheBoard, AFormWithTypedWorkAsksBeforeAnyRoadDropsIt)
+{
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    const int index = boardIndex (TRANS ("Stranke"));
+    ASSERT_GE (index, 0);
+    board->getButton (index)->triggerClick();
+    pump (100);
+    auto* registerWindow = dynamic_cast<VindorWindow*> (board->getOpenWindow (index));
+    auto* parties = contentOf<PregledBazeStranka> (registerWindow);
+    ASSERT_NE (parties, nullptr);
+
+    struct Road
+    {
+        const char* name;
+        std::function<void (VindorWindow* form, VindorWindow* chooser)> close;
+        bool formAsks;
+    };
+    const Road roads[] = {
+        { "its own Prekliči", [] (VindorWindow* form, VindorWindow*) { press (form, TRANS ("Cancel")); }, true },
+        { "the window manager's close", [] (VindorWindow* form, VindorWindow*) { form->closeButtonPressed(); pump (100); }, true },
+        { "the chooser's close", [] (VindorWindow*, VindorWindow* chooser) { chooser->closeButtonPressed(); pump (100); }, false },
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE (road.name);
+        press (registerWindow, TRANS ("Insert"));
+        juce::Component::SafePointer<VindorWindow> form (dynamic_cast<VindorWindow*> (parties->getInsertWindow()));
+        ASSERT_NE (form, nullptr);
+        auto* editor = contentOf<AddStranka> (form);
+        ASSERT_NE (editor, nullptr);
+        type (*editor, TRANS ("stranka_ime"), "Vinarstvo Breg");
+        auto* postOffice = rowCaptioned<PostaValButton> (*editor, TRANS ("stranka_postaime"));
+        ASSERT_NE (postOffice, nullptr);
+        clickButtonOf (*postOffice);
+        juce::Component::SafePointer<VindorWindow> chooser (childOf (*postOffice));
+        ASSERT_NE (chooser, nullptr);
+
+        answers.asked.clear();
+        if (road.formAsks)
+            answers.then (2);   // "Ne"
+        road.close (form, chooser);
+        ASSERT_TRUE (form != nullptr && parties->getInsertWindow() == form.getComponent()) << "the form was closed";
+        EXPECT_EQ (editor->field ("ime").toString(), "Vinarstvo Breg");
+        if (! road.formAsks)
+        {
+            EXPECT_EQ (answers.asked.size(), 0u);
+            EXPECT_EQ (chooser, nullptr);
+            answers.then (1);
+            form->closeButtonPressed();
+            pump (100);
+            EXPECT_EQ (form, nullptr);
+            continue;
+        }
+        ASSERT_EQ (answers.asked.size(), 1u);
+        EXPECT_EQ (answers.asked[0].message, TRANS ("cancel edit question"));
+        ASSERT_NE (chooser, nullptr) << "the chooser went while its form stayed";
+
+        answers.then (1);   // "Da"
+        road.close (form, chooser);
+        EXPECT_EQ (form, nullptr);
+        EXPECT_EQ (chooser, nullptr);
+    }
+
+    // Nothing typed: the form closes at once.
+    press (registerWindow, TRANS ("Insert"));
+    juce::Component::SafePointer<VindorWindow> untouched (dynamic_cast<VindorWindow*> (parties->getInsertWindow()));
+    ASSERT_NE (untouched, nullptr);
+    answers.asked.clear();
+    press (untouched, TRANS ("Cancel"));
+    EXPECT_EQ (untouched, nullptr);
+    EXPECT_EQ (answers.asked.size(), 0u);
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}

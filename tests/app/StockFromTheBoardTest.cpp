@@ -4,6 +4,7 @@
 // is written for a look by eye.
 #include "app/BoardWindows.h"
 #include "app/MainContentComponent.h"
+#include "frame/LookAndFeel_Vindor.h"
 #include "cellar/gui/CellarTestParts.h"
 #include "warehouse/gui/Artikel.h"
 #include "warehouse/gui/Skladisce.h"
@@ -126,4 +127,31 @@ TEST_F (StockFromTheBoard, AWarehouseAndAnArticleKeptFromTheBoard)
     const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
     const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vindoro-stock-window.png").getFullPathName();
     ASSERT_TRUE (wtest::writePng (image, path));
+}
+
+// The stock window under the program's own look, in Slovenian: every button of its top row reads
+// whole inside the window as it opens ("Pregled prenosnic" too), none past its right edge.
+TEST_F (StockFromTheBoard, EveryButtonOfItsTopRowIsWholeInsideTheWindow)
+{
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+    auto look = std::make_unique<LookAndFeel_Vindor>();
+    juce::LookAndFeel::setDefaultLookAndFeel (look.get());
+    auto* editor = openFromBoard();
+    ASSERT_NE (editor, nullptr);
+    wtest::pump (100);
+    for (int i = 1; i <= 4; ++i)
+    {
+        auto* button = editor->getButton (i);
+        ASSERT_NE (button, nullptr) << i;
+        SCOPED_TRACE (button->getButtonText());
+        const int needed = look->getTextButtonWidthToFitText (*button, button->getHeight());
+        EXPECT_GE (button->getWidth() + 2, needed);
+        EXPECT_LE (button->getRight(), editor->getWidth()) << "the window is " << editor->getWidth() << " wide";
+    }
+    EXPECT_EQ (editor->getButton (4)->getButtonText(), TRANS ("Pregled Prenosnic"));
+    wtest::closeOpenWindows();
+    wtest::pump();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }

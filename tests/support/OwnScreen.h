@@ -33,11 +33,13 @@ public:
     };
 
     /** `desktopScale` is the scaling factor the desktop asks of its programs (as a GNOME
-        desktop's settings do), told to the child alone; see takeTheDesktopsScale. */
-    OwnScreen (int width, int height, Manager managerToRun = Manager::none, int desktopScale = 1)
+        desktop's settings do), told to the child alone; see takeTheDesktopsScale. The screen
+        reports `dotsPerInch` (what `xrandr --dpi` sets on a HiDPI laptop). */
+    OwnScreen (int width, int height, Manager managerToRun = Manager::none, int desktopScale = 1, int dotsPerInch = 96)
         : screen (std::to_string (width) + "x" + std::to_string (height) + "x24"),
           manager (managerToRun),
-          scale (desktopScale)
+          scale (desktopScale),
+          dpi (std::to_string (dotsPerInch))
     {
         char path[] = "/tmp/vindoro-own-screen-XXXXXX";
         const int logFd = mkstemp (path);
@@ -287,7 +289,7 @@ private:
             fcntl (fds[1], F_SETFD, 0);
             if (words >= 0)
                 dup2 (words, STDERR_FILENO);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-auth", cookieFile.c_str(), "-screen", "0", screen.c_str(), "-dpi", "96",
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-auth", cookieFile.c_str(), "-screen", "0", screen.c_str(), "-dpi", dpi.c_str(),
                     "-nolisten", "tcp", (char*) nullptr);
             _exit (127);
         }
@@ -421,6 +423,7 @@ private:
     std::string screen;
     Manager manager;
     int scale = 1;
+    std::string dpi;
     juce::File desktopSettings;
     std::string log;
     std::string cookieFile;

@@ -635,13 +635,9 @@ void PregledBazeRacun::cellClicked (int row, int columnId, const juce::MouseEven
         setReferencedRow ("id", element->getStringAttribute ("id"));
         editAction();
     }
-    else if (element == selectedRow)
-    {
-        deselectAllRows();
-        setReferencedRow ("id", {});
-    }
     else
     {
+        // A click on the selected document keeps it selected.
         selectedRow = element;
         setReferencedRow ("id", element->getStringAttribute ("id"));
     }

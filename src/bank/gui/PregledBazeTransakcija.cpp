@@ -76,24 +76,19 @@ bool PregledBazeTransakcija::editAction()
 
 void PregledBazeTransakcija::cellClicked (int row, int columnId, const juce::MouseEvent& event)
 {
-    const auto* before = selectedRow;
     PregledBaze::clickCell (row, columnId, event);
     auto* element = rowAt (row);
     if (element == nullptr)
         return;
     if (event.getNumberOfClicks() >= 2)
     {
-        // The first click of the pair may have taken the choice back: choose the row again.
+        // The row clicked is chosen, whatever else the table had selected.
         selectedRow = element;
         getTable().selectRow (row);
         editAction();
         return;
     }
-    if (element == before)
-    {
-        deselectAllRows();
-        return;
-    }
+    // A click on the selected transaction keeps it selected.
     selectedRow = element;
     getTable().selectRow (row);
 }

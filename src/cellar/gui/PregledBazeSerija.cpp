@@ -244,8 +244,6 @@ void PregledBazeSerija::cellClicked (int row, int columnId, const juce::MouseEve
     }
     if (event.getNumberOfClicks() >= 2)
         return;
-    if (element == selectedRow)
-        deselectAllRows();
-    else
-        selectedRow = element;
+    // A click on the selected batch keeps it selected.
+    selectedRow = element;
 }

@@ -54,6 +54,7 @@ AddProstor::AddProstor (const juce::XmlElement* row, bool copy)
     addAndMakeVisible (panel);
     // A row's name gets a third of the width: "Prijava na FURS" and "Davčna številka" need 480.
     setSize (480, 300);
+    openedAs = formText();
     vindoro::vlog ("AddProstor::AddProstor", "AddProstor end");
 }
 
@@ -112,15 +113,46 @@ bool AddProstor::save()
     form.mesid = (int) mesid.getValue();
     juce::String error;
     vindoro::fiscal::SigningGap missing;
-    const bool saved = premises::save (form, error, &storedId, &missing);
+    PremiseSaveReach reach;
+    const bool saved = premises::save (form, error, &storedId, &missing, &reach);
     // The editor shows the tax number the save filled in.
     taxnumber = form.taxnumber;
     settingToSet = missing.any();
+    sent = reach.sent;
+    if (reach.storedUnproven)
+    {
+        // The form now stands for the stored, registered row: another Ok cannot register it twice,
+        // and what it shows is kept.
+        id = form.id;
+        status = form.status;
+        mesid = form.mesid;
+        openedAs = formText();
+    }
     if (settingToSet)
         setErrorMessage (settingToSetText (missing, "signing_stops_premise"));
     else if (! saved)
         setErrorMessage (myexceptions::myException::translateMessage (error).trim());
     return saved;
+}
+
+juce::String AddProstor::formText() const
+{
+    juce::StringArray parts;
+    for (auto* value : { &oznakapp, &kataster, &stavba, &delstavbe, &ulica, &hisna, &hisnadodatno, &obcina, &mesto, &postna, &opombe,
+                         &taxnumber, &tip, &prijava })
+        parts.add (value->toString());
+    return parts.joinIntoString ("\x1f");
+}
+
+bool AddProstor::cancelAction()
+{
+    // What the person typed is not dropped without a word, whichever road closes the form.
+    if (formText() != openedAs && askBeforeClosing (this) != 1)
+    {
+        setDoneFlag (false);
+        return true;
+    }
+    return VindorWindowAction::cancelAction();
 }
 
 bool AddProstor::okAction()

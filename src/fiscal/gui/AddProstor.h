@@ -19,10 +19,13 @@ public:
     ~AddProstor() override;
 
     bool okAction() override;
+    /** Closes the form; with typed work only when the person says so. */
+    bool cancelAction() override;
     void prepareToClose() override {}
     /** A registration that a setting keeps from being made offers only going back: the form keeps
-        what was typed while the person goes to set it. */
-    bool failureKeepsTheWindowOpen() const override { return settingToSet; }
+        what was typed while the person goes to set it. So does one that went out to the service,
+        whatever came back: what was sent is never dropped by an answer to a box. */
+    bool failureKeepsTheWindowOpen() const override { return settingToSet || sent; }
     void resized() override;
 
     /** Stores the typed premise; false with the translated reason as the error message. */
@@ -37,10 +40,13 @@ public:
 
 private:
     void show (const PremiseForm& form);
+    juce::String formText() const;
 
     VindorPropertyPanel panel;
     std::unique_ptr<juce::XmlElement> selectedRow;
     int id = -1;
     int storedId = 0;
     bool settingToSet = false;
+    bool sent = false;
+    juce::String openedAs;
 };

@@ -361,16 +361,9 @@ void PregledBazePostavka::cellClicked (int row, int columnId, const juce::MouseE
         return;
     if (event.getNumberOfClicks() == 1)
     {
-        if (selectedRow == element)
-        {
-            deselectAllRows();
-            currentRow = -1;
-        }
-        else
-        {
-            selectedRow = element;
-            currentRow = row;
-        }
+        // A click on the selected line keeps it selected.
+        selectedRow = element;
+        currentRow = row;
         return;
     }
     if (! editable)

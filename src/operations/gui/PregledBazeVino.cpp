@@ -160,13 +160,8 @@ void PregledBazeVino::cellClicked (int row, int columnId, const juce::MouseEvent
         rememberedRow = element;
         zgodovinaVina (false);
     }
-    else if (element == rememberedRow)
-    {
-        deselectAllRows();
-        rememberedRow = nullptr;
-    }
     else
-        rememberedRow = element;
+        rememberedRow = element;   // a click on the selected wine keeps it selected
 }
 
 void PregledBazeVino::changeListenerCallback (juce::ChangeBroadcaster* source)

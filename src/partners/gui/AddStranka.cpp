@@ -142,6 +142,7 @@ AddStranka::AddStranka (const juce::XmlElement* row, int mask, juce::Component* 
     values["ime"].addListener (this);
     values["davcna"].addListener (this);
     values["tipdavka"].addListener (this);
+    rememberOpened();
     log ("AddStranka", "AddStranka end");
 }
 
@@ -239,10 +240,31 @@ bool AddStranka::okAction()
 
 bool AddStranka::cancelAction()
 {
+    // Whichever road closes the form (its own button, the window's close box, a close while its
+    // chooser is open), what the person typed is not dropped without a word.
+    if (holdsTypedWork() && askBeforeClosing (this) != 1)
+    {
+        doneFlag = false;
+        return true;
+    }
     doneFlag = true;
     notifyKWindowListener();
     return true;
 }
+
+juce::String AddStranka::formText()
+{
+    juce::StringArray parts;
+    for (auto* name : kFieldNames)
+        parts.add (values[name].toString());
+    for (auto& kind : kindToggles)
+        parts.add (kind.toString());
+    return parts.joinIntoString ("\x1f");
+}
+
+void AddStranka::rememberOpened() { openedAs = formText(); }
+
+bool AddStranka::holdsTypedWork() { return formText() != openedAs; }
 
 bool AddStranka::save()
 {

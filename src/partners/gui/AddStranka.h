@@ -37,7 +37,10 @@ public:
 
     bool buttonAction (int code) override;
     bool okAction() override;
+    /** Closes the form; with typed work (holdsTypedWork) only when the person says so. */
     bool cancelAction() override;
+    /** Whether the person typed or chose anything since the form opened. */
+    bool holdsTypedWork();
     /** Checks and stores the party; false with the error message set when refused or failed. */
     virtual bool save();
     /** Searches the business register with the typed fields and shows the hits (or why not). */
@@ -65,6 +68,10 @@ protected:
     AddStranka (const juce::XmlElement* row, int kindMask, juce::Component* owner, RowIs use);
 
     bool saveAs (StrankaSave::Kind kind, const juce::String& questionTitle);
+    /** Takes what the form shows now as what it opened with. */
+    void rememberOpened();
+    juce::String formText();
+    juce::String openedAs;
     StrankaSave::Form currentForm();
     void setKinds (int mask);
 

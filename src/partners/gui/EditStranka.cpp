@@ -13,6 +13,7 @@ EditStranka::EditStranka (const juce::XmlElement* row, int kinds, juce::Componen
     const int mask = row->hasAttribute ("tipstranke") ? row->getStringAttribute ("tipstranke").getIntValue() : kindMask;
     field ("tipstranke") = mask;
     setKinds (mask);
+    rememberOpened();
 }
 
 EditStranka::~EditStranka() = default;

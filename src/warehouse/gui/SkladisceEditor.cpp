@@ -17,6 +17,17 @@ using vindoro::vlog;
 
 std::function<KWindow* (bool, juce::Component*)> SkladisceEditor::transferNoteOpener;
 
+namespace
+{
+// The top row: the warehouse chooser, then the four buttons, each as wide as its text.
+constexpr int kTopRowChooserWidth = 150;
+constexpr int kTopRowChooserGap = 8;
+constexpr int kTopRowButtonGap = 2;
+constexpr int kTopRowLeastWidth = 900;
+
+int stockTopRowHeight (int viewportTop) { return juce::jmax (20, viewportTop - 2); }
+} // namespace
+
 SkladisceEditor::SkladisceEditor()
 {
     combo.setEditableText (false);
@@ -25,7 +36,12 @@ SkladisceEditor::SkladisceEditor()
     combo.addListener (this);
     addAndMakeVisible (combo);
     makeButtons ({ TRANS ("Uredi skladisce"), TRANS ("Dodaj skladisce"), TRANS ("Razporedi artikle"), TRANS ("Pregled Prenosnic") });
-    setSize (900, 600);
+    // As wide as the chooser and the row of buttons beside it need, so that none is cut.
+    int row = kTopRowChooserWidth + kTopRowChooserGap;
+    for (int i = 1; i <= 4; ++i)
+        if (auto* b = getButton (i))
+            row += getLookAndFeel().getTextButtonWidthToFitText (*b, stockTopRowHeight (viewportTop)) + kTopRowButtonGap;
+    setSize (juce::jmax (kTopRowLeastWidth, row), 600);
     setArraySkladisca();
 }
 
@@ -44,15 +60,15 @@ void SkladisceEditor::comboBoxChanged (juce::ComboBox* box)
 void SkladisceEditor::resized()
 {
     SkladisceGUI::resized();
-    const int h = juce::jmax (20, viewportTop - 2);
-    combo.setBounds (0, 0, 150, h);
-    int x = 150 + 8;
+    const int h = stockTopRowHeight (viewportTop);
+    combo.setBounds (0, 0, kTopRowChooserWidth, h);
+    int x = kTopRowChooserWidth + kTopRowChooserGap;
     for (int i = 1; i <= 4; ++i)
         if (auto* b = getButton (i))
         {
             const int w = getLookAndFeel().getTextButtonWidthToFitText (*b, h);
             b->setBounds (x, 0, w, h);
-            x += w + 2;
+            x += w + kTopRowButtonGap;
         }
 }
 

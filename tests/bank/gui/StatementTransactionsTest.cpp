@@ -944,17 +944,16 @@ TEST_F (TransactionEditing, ThePickerOpensOnceAndItsCloseKeepsTheDocument)
     EXPECT_NE (openPicker (*tvb), nullptr);
 }
 
-TEST_F (TransactionEditing, ClicksChooseTakeBackAndOpen)
+TEST_F (TransactionEditing, ClicksChooseKeepAndOpen)
 {
     auto& table = transactions->getTable();
     transactions->cellClicked (1, 2, wtest::mouseAt (table, 5, 5, 1));
     ASSERT_NE (transactions->getSelectedRow(), nullptr);
     EXPECT_EQ (transactions->getSelectedRow()->getIntAttribute ("id"), 61);
-    // A click on the chosen row takes the choice back; Edit then opens nothing.
+    // A click on the chosen row keeps the choice.
     transactions->cellClicked (1, 2, wtest::mouseAt (table, 5, 5, 1));
-    EXPECT_EQ (transactions->getSelectedRow(), nullptr);
-    transactions->buttonAction (ButtonCode::edit);
-    EXPECT_EQ (transactions->currentChild.get(), nullptr);
+    ASSERT_NE (transactions->getSelectedRow(), nullptr);
+    EXPECT_EQ (transactions->getSelectedRow()->getIntAttribute ("id"), 61);
     // A double click opens the row's editor.
     transactions->cellClicked (2, 2, wtest::mouseAt (table, 5, 5, 1));
     transactions->cellClicked (2, 2, wtest::mouseAt (table, 5, 5, 2));

@@ -248,6 +248,110 @@ TEST_F (PremiseBrowser, ARegistrationWithoutItsSettingIsOneBoxAndTheFormKeepsWha
     }
 }
 
+// A registration that went out to the service, whatever came back: one box offering only going
+// back, and the form keeps every typed field. Where the service's reply says it registered the
+// premise but the reply cannot be proven (a signer not set, no signature), the premise is stored as
+// registered with its journal row, the box says so and names what could not be checked, another Ok
+// sends nothing again, and the list shows the premise once the form is closed. Where no answer came,
+// nothing is stored.
+TEST_F (PremiseBrowser, WhateverFollowsASendingTheFormKeepsWhatWasTypedAndARegistrationTheServiceHoldsIsStored)
+{
+    VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
+    vtest::TempFolder work;
+    vtest::FiscalStandIn service;
+    struct Case
+    {
+        const char* name;
+        const char* label;
+        std::function<void()> spoil;
+        bool stored;
+        juce::StringArray says;
+    };
+    const Case cases[] = {
+        { "the reply's signer not set", "TRG1", [this] { settings().removeValue ("furs_reply_signer"); }, true,
+          { TRANS ("prostor_prijavljen_nepreverjen"), TRANS ("Error: Cannot check signature!"), TRANS ("furs_reason_signer_setting").trim() } },
+        { "an unsigned reply", "TRG2", [&service] { service.inject (vtest::FiscalStandIn::Fault::unsignedReply); }, true,
+          { TRANS ("prostor_prijavljen_nepreverjen"), TRANS ("Error: Cannot check signature!") } },
+        { "the service fails", "TRG3", [&service] { service.inject (vtest::FiscalStandIn::Fault::http500); }, false,
+          { TRANS ("Error: Sending the message to Furs server failed!") } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vtest::FiscalTestPki::get().configure (settings(), work.get());
+        service.configure (settings(), work.get());
+        c.spoil();
+        const std::pair<const char*, const char*> typed[] = {
+            { "prostor_oznakapp", c.label }, { "prostor_kataster", "1234" }, { "prostor_stavba", "56" }, { "prostor_delstavbe", "7" },
+            { "prostor_ulica", "Glavni trg" }, { "prostor_hisna", "12" }, { "prostor_hisnadodatno", "a" },
+            { "prostor_obcina", "Ormoz" }, { "prostor_mesto", "Ormoz" }, { "prostor_postna", "2270" },
+            { "taxnumber_fubprem", vtest::FiscalTestPki::kTaxNumber },
+        };
+        auto& browser = editingRegister();
+        press (childOf (*page->getPremisePicker()), TRANS ("Insert"));
+        juce::Component::SafePointer<VindorWindow> form (childOf (browser));
+        auto* editor = contentOf<AddProstor> (form);
+        ASSERT_NE (editor, nullptr);
+        for (const auto& [key, text] : typed)
+            wtest::typeIntoRow (*editor, TRANS (key), text);
+        // A movable premise: its address is the person's own record, not the message's.
+        auto* kind = wtest::findChild<juce::ChoicePropertyComponent> (*editor, [] (juce::ChoicePropertyComponent& p) { return p.getName() == TRANS ("Tipprostora"); });
+        ASSERT_NE (kind, nullptr);
+        auto* kinds = wtest::findChild<juce::ComboBox> (*kind);
+        ASSERT_NE (kinds, nullptr);
+        kinds->setSelectedItemIndex (1, juce::sendNotificationSync);   // "A"
+        auto* registration = wtest::findChild<juce::ToggleButton> (*editor);
+        ASSERT_NE (registration, nullptr);
+        ASSERT_TRUE (wtest::clickOn (*registration));
+        pump();
+        ASSERT_EQ (editor->tip.toString(), "A");
+        const auto exchangesBefore = service.exchanges().size();
+
+        answers.asked.clear();
+        answers.then (2);   // "Ne", had it been offered
+        press (form, TRANS ("Ok"));
+        ASSERT_EQ (answers.asked.size(), 1u) << asked();
+        ASSERT_EQ (service.exchanges().size(), exchangesBefore + 1);
+        EXPECT_TRUE (service.exchanges().back().verdict.schemaValid) << service.exchanges().back().verdict.schemaErrors;
+        const auto& box = answers.asked[0];
+        for (const auto& part : c.says)
+            EXPECT_TRUE (box.message.contains (part)) << "\"" << part << "\" in: " << box.message;
+        EXPECT_EQ (box.buttons.size(), 1u) << "the box offers more than going back";
+
+        ASSERT_TRUE (form != nullptr && childOf (browser) == form) << "the form was closed";
+        for (const auto& [key, text] : typed)
+        {
+            auto* shown = wtest::findChild<juce::PropertyComponent> (*editor, [key = key] (juce::PropertyComponent& p) { return p.getName() == TRANS (key); });
+            ASSERT_NE (shown, nullptr) << key;
+            auto* label = wtest::findChild<juce::Label> (*shown);
+            ASSERT_NE (label, nullptr) << key;
+            EXPECT_EQ (label->getText(), text) << key;
+        }
+        const auto journalRow = value ("SELECT max(id) FROM fumessage");
+        const auto stored = value ("SELECT group_concat(status||'|'||prijava||'|'||mesid||'|'||active) FROM fubprem WHERE oznakapp='"
+                                   + String (c.label) + "'");
+        EXPECT_EQ (stored, c.stored ? "1|1|" + journalRow + "|1" : String());
+
+        if (c.stored)
+        {
+            // The form now stands for the stored premise: Ok again sends and stores nothing more.
+            answers.asked.clear();
+            answers.then (2);
+            press (form, TRANS ("Ok"));
+            ASSERT_EQ (answers.asked.size(), 1u) << asked();
+            EXPECT_TRUE (answers.asked[0].message.contains (TRANS ("Already registered on FURS!"))) << asked();
+            EXPECT_EQ (service.exchanges().size(), exchangesBefore + 1);
+            EXPECT_EQ (value ("SELECT COUNT(*) FROM fubprem WHERE oznakapp='" + String (c.label) + "'"), "1");
+            // That question follows no sending: "Ne" closes the form, whose premise is stored, and
+            // the list shows it.
+            EXPECT_EQ (childOf (browser), nullptr);
+            EXPECT_TRUE (columnOf (browser, "oznakapp").contains (c.label)) << columnOf (browser, "oznakapp").joinIntoString (",");
+        }
+        closeAllWindows();
+        pump();
+    }
+}
+
 namespace
 {
 /** How the browser paints one cell, on its own, at the column's width and the table's row height. */

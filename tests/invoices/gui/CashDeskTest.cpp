@@ -13,8 +13,10 @@
 #include "partners/gui/StrankaWindows.h"
 #include "support/BrowserTestParts.h"
 #include "support/FiscalStandIn.h"
+#include "widgets/CalendarButtonPropertyComponent.h"
 
 using namespace invtest;
+using ptest::clickButtonOf;
 
 namespace
 {
@@ -401,4 +403,32 @@ TEST_F (CashDesk, TextTypedAtOnceIntoAFreeLineIsItsName)
         << "Naziv \"" << w->postavke->rowAt (0)->getStringAttribute ("Naziv") << "\", Ident \""
         << w->postavke->rowAt (0)->getStringAttribute ("Ident") << "\"";
     EXPECT_EQ (w->postavke->rowAt (0)->getStringAttribute ("Ident"), ident);
+}
+
+// The calendar of the sale's date, opened on a draft and left open while the sale is issued: it
+// goes with the draft, and shows neither over the issued receipt nor over its print dialog.
+TEST_F (CashDesk, ADatesCalendarLeftOpenGoesWhenTheSaleIsIssued)
+{
+    ScriptedFiscal fiscal;
+    db.settings().user().setValue ("QRacun:kupec", kHomeBuyer);
+    db.settings().user().setValue ("QRacun:dostava", kHomeBuyer);
+    auto* w = open();
+    writeServiceLine (*w, "Degustacija", "15");
+    auto* date = wtest::findChild<CalendarButtonPropertyComponent> (
+        *window, [] (CalendarButtonPropertyComponent& c) { return c.getName() == TRANS ("Invoice date"); });
+    ASSERT_NE (date, nullptr);
+    ASSERT_TRUE (date->isEnabled());
+    clickButtonOf (*date);
+    ASSERT_TRUE (date->isPopupShowing());
+    ASSERT_NE (wtest::findChild<CalendarComponent> (*window, [] (CalendarComponent& c) { return c.isVisible(); }), nullptr);
+
+    answers.then (1);   // "Je plačano?": yes
+    press ("ZakljuciRacun");
+    ASSERT_GE (w->racun.status, 40) << w->errorMessage;
+    wtest::pump (300);
+    EXPECT_FALSE (date->isPopupShowing());
+    EXPECT_EQ (wtest::findChild<CalendarComponent> (*window, [] (CalendarComponent& c) { return c.isVisible(); }), nullptr)
+        << "the calendar stays over the issued receipt";
+    if (auto* dialog = dynamic_cast<juce::Component*> (w->currentChild.get()))
+        EXPECT_EQ (wtest::findChild<CalendarComponent> (*dialog), nullptr);
 }

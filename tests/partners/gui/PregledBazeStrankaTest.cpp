@@ -269,6 +269,27 @@ TEST_F (PartyRegister, AnAddedPartyIsSelectedAfterTheReload)
     EXPECT_EQ (columnOf (*b, "ime").size(), 5);
 }
 
+// A click on the party already selected keeps it selected: Insert then starts from it and Edit
+// opens it, as the row the person sees chosen says.
+TEST_F (PartyRegister, AClickOnTheSelectedPartyKeepsItForInsertAndEdit)
+{
+    auto* b = open (8, true);
+    ASSERT_NE (b, nullptr);
+    const int amfora = rowNamed (*b, "Amfora");
+    clickRow (*b, amfora);
+    clickRow (*b, amfora);
+    ASSERT_NE (b->getSelectedRow(), nullptr);
+    EXPECT_EQ (b->getSelectedRow()->getStringAttribute ("ime"), "Amfora");
+    EXPECT_TRUE (b->getTable().isRowSelected (amfora));
+    press (window, "Insert");
+    EXPECT_EQ (madeFor, juce::StringArray ({ "insert:Amfora:8" }));
+    press (b->getInsertWindow(), "Cancel");
+
+    clickRow (*b, amfora);
+    press (window, "Edit");
+    EXPECT_EQ (madeFor, juce::StringArray ({ "insert:Amfora:8", "edit:Amfora:8" }));
+}
+
 TEST_F (PartyRegister, ACancelledEditorReloadsNothing)
 {
     auto* b = open (8, true);

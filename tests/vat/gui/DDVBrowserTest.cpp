@@ -348,7 +348,7 @@ TEST_F (BrowserFixture, InsertAndEditGoThroughTheEditorWhichStaysOpenOnARefusal)
     EXPECT_EQ (DDV::getInstance()->getNumRates(), 7);
 }
 
-TEST_F (BrowserFixture, DoubleClickEditsAndASecondClickTakesTheRowBack)
+TEST_F (BrowserFixture, DoubleClickEditsAndASecondClickKeepsTheRow)
 {
     auto* window = openFromButton();
     auto* browser = browserIn (window);
@@ -356,10 +356,9 @@ TEST_F (BrowserFixture, DoubleClickEditsAndASecondClickTakesTheRowBack)
 
     clickRow (*browser, 1);
     EXPECT_EQ (browser->getSelectedRow(), browser->rowAt (1));
-    clickRow (*browser, 1);   // the same row once more: no longer chosen
-    EXPECT_EQ (browser->getSelectedRow(), nullptr);
-    press (window, "Urejanje");   // Edit without a row does nothing
-    EXPECT_EQ (childOf (*browser), nullptr);
+    clickRow (*browser, 1);   // the same row once more: still chosen
+    EXPECT_EQ (browser->getSelectedRow(), browser->rowAt (1));
+    EXPECT_TRUE (browser->getTable().isRowSelected (1));
 
     clickRow (*browser, 1, 2);
     auto* editor = editorIn (childOf (*browser));
