@@ -3,7 +3,8 @@
 # one test can never take the focus or the stacking order from another's.
 # - Under test.sh, ctest hands each test one display slot (CTEST_RESOURCE_GROUP_0_DISPLAY) of
 #   the X servers test.sh started (VINDORO_DISPLAYS, one display number per slot).
-# - Otherwise an X server already set in DISPLAY is used, or one is started for this run.
+# - Otherwise an X server already set in DISPLAY is used, or one is started for this run, on a
+#   display number held for it as every X server of the tests takes one (scripts/displays.sh).
 set -u
 case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
 
@@ -15,18 +16,13 @@ if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAY:-}" ] && [ -n "${VINDORO_DISPLAYS:-}" 
 fi
 [ -n "${DISPLAY:-}" ] && exec "$@"
 
+source "$(dirname "$0")/../scripts/displays.sh"
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xpid=$!
-for _ in $(seq 1 500); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xpid" 2>/dev/null || break
-  sleep 0.02
-done
-if [ ! -s "$tmp/display" ]; then
+if ! vindoro_xvfb_held "$tmp/display" "$tmp/xvfb.log" -screen 0 1600x1000x24 -dpi 96 -nolisten tcp; then
   echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2
-  kill "$xpid" 2>/dev/null; rm -rf "$tmp"; exit 1
+  rm -rf "$tmp"; exit 1
 fi
+xpid=$VINDORO_XVFB_PID
 export DISPLAY=":$(head -n 1 "$tmp/display")"
 "$@"
 rc=$?

@@ -135,6 +135,91 @@ juce::File databaseFile()
     const auto path = settings != nullptr ? settings->getValue ("dbfilename", {}) : String();
     return path.isNotEmpty() ? juce::File (path) : juce::File();
 }
+
+/** The first column of the first row, or nothing when the statement fails. */
+std::optional<String> firstValue (sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    std::optional<String> value;
+    if (sqlite3_prepare_v2 (db, sql, -1, &st, nullptr) == SQLITE_OK)
+    {
+        const int rc = sqlite3_step (st);
+        if (rc == SQLITE_ROW)
+            value = textOfColumn (st, 0);
+        else if (rc == SQLITE_DONE)
+            value = String();
+    }
+    sqlite3_finalize (st);
+    return value;
+}
+
+/** What tells one committed state of a database from another of the same file: the header's
+    user version (an upgrade run's mark) and the stored schema version and maintenance level. */
+std::optional<String> versionMark (sqlite3* db)
+{
+    auto header = firstValue (db, "PRAGMA user_version");
+    auto hasSettings = firstValue (db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='settings'");
+    if (! header || ! hasSettings)
+        return std::nullopt;
+    if (*hasSettings == "0")
+        return *header;
+    auto stored = firstValue (db, "SELECT group_concat(ime || '=' || ifnull(val_i, ''), ',') FROM"
+                                  " (SELECT ime, val_i FROM settings WHERE ime IN ('dbversion', 'dbmanteinance') ORDER BY ime)");
+    if (! stored)
+        return std::nullopt;
+    return *header + "|" + *stored;
+}
+
+sqlite3* openFile (const juce::File& file, int flags)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, flags, nullptr) != SQLITE_OK)
+    {
+        sqlite3_close (db);
+        return nullptr;
+    }
+    return db;
+}
+
+/** Copies the committed state of `from` that one read transaction sees into the empty file
+    `into`, through the library's backup, so another workstation's writes meanwhile wait for it or
+    come after it: never half of them. The version mark is read in the same transaction. */
+std::optional<String> copyCommittedState (const juce::File& from, const juce::File& into)
+{
+    // Opened for writing, as any reader's would be: a journal a crashed writer left is played back first.
+    sqlite3* source = openFile (from, SQLITE_OPEN_READWRITE);
+    if (source == nullptr)
+        return std::nullopt;
+    sqlite3_busy_timeout (source, DbConnection::busyTimeout());
+    std::optional<String> mark;
+    if (sqlite3_exec (source, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        mark = versionMark (source);
+    bool copied = false;
+    if (mark)
+        if (sqlite3* copy = openFile (into, SQLITE_OPEN_READWRITE))
+        {
+            if (auto* backup = sqlite3_backup_init (copy, "main", source, "main"))
+            {
+                copied = sqlite3_backup_step (backup, -1) == SQLITE_DONE;
+                copied = sqlite3_backup_finish (backup) == SQLITE_OK && copied;
+            }
+            copied = sqlite3_close (copy) == SQLITE_OK && copied;
+        }
+    sqlite3_exec (source, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close (source);
+    return copied ? mark : std::nullopt;
+}
+
+/** The copy opens as the next start would open it, the library finds it sound, and it holds the
+    version it was copied at. */
+bool isWholeCopy (const juce::File& copy, const String& mark)
+{
+    sqlite3* db = openFile (copy, SQLITE_OPEN_READWRITE);
+    if (db == nullptr)
+        return false;
+    const bool whole = firstValue (db, "PRAGMA integrity_check") == String ("ok") && versionMark (db) == mark;
+    return sqlite3_close (db) == SQLITE_OK && whole;
+}
 } // namespace
 
 bool SqlitetoXml::backupDatabase (const juce::File& target)
@@ -149,7 +234,14 @@ bool SqlitetoXml::backupDatabase (const juce::File& target)
         return false;
     if (FileReplace::isSameFile (from, target))
         return true;
-    return FileReplace::copyOver (from, target);
+    return FileReplace::makeOver (target, from, [&from] (const juce::File& made) {
+        const auto mark = copyCommittedState (from, made);
+        const bool whole = mark && isWholeCopy (made, *mark);
+        if (! whole)
+            for (auto* suffix : { "-journal", "-wal", "-shm" })
+                made.getSiblingFile (made.getFileName() + suffix).deleteFile();
+        return whole;
+    });
 }
 
 bool SqlitetoXml::restoreDatabase (const juce::File& source)

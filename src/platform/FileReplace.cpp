@@ -62,35 +62,48 @@ bool FileReplace::isSameFile (const juce::File& a, const juce::File& b)
 
 bool FileReplace::copyOver (const juce::File& source, const juce::File& target)
 {
+    if (! source.existsAsFile())
+        return false;
+    const int from = ::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return false;
+    const bool copied = makeOver (target, source, [from] (const juce::File& made) {
+        const int to = ::open (made.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        if (to < 0)
+            return false;
+        const bool written = copyBytes (from, to);
+        return ::close (to) == 0 && written;
+    });
+    ::close (from);
+    return copied;
+}
+
+bool FileReplace::makeOver (const juce::File& target, const juce::File& modeOf, const std::function<bool (const juce::File& made)>& make)
+{
     const auto targetPath = target.getFullPathName();
-    if (targetPath.isEmpty() || ! source.existsAsFile())
+    struct stat modeInfo {};
+    if (targetPath.isEmpty() || ::stat (modeOf.getFullPathName().toRawUTF8(), &modeInfo) != 0)
         return false;
     if (target.isDirectory() && target.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles) > 0)
         return false;
 
-    const int from = ::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-    if (from < 0)
-        return false;
-
     auto pattern = target.getParentDirectory().getChildFile ("." + target.getFileName() + ".partXXXXXX").getFullPathName().toStdString();
-    const int to = ::mkstemp (pattern.data());
-    if (to < 0)
-    {
-        ::close (from);
+    int fd = ::mkstemp (pattern.data());
+    if (fd < 0)
         return false;
-    }
+    ::close (fd);
 
-    struct stat sourceInfo {};
-    bool copied = copyBytes (from, to) && ::fstat (from, &sourceInfo) == 0;
-    if (copied)
-        ::fchmod (to, sourceInfo.st_mode & 0777);
-    copied = copied && ::fsync (to) == 0;
-    ::close (from);
-    copied = ::close (to) == 0 && copied;
+    bool made = make (juce::File (juce::String::fromUTF8 (pattern.c_str())));
+    // Opened only after `make` has let go of the file: a descriptor of it closed while another
+    // part of the process held a lock on it would end that lock.
+    fd = made ? ::open (pattern.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    made = fd >= 0 && ::fchmod (fd, modeInfo.st_mode & 0777) == 0 && ::fsync (fd) == 0;
+    if (fd >= 0)
+        made = ::close (fd) == 0 && made;
 
-    if (copied && target.isDirectory())
-        copied = ::rmdir (targetPath.toRawUTF8()) == 0;
-    if (! copied || ::rename (pattern.c_str(), targetPath.toRawUTF8()) != 0)
+    if (made && target.isDirectory())
+        made = ::rmdir (targetPath.toRawUTF8()) == 0;
+    if (! made || ::rename (pattern.c_str(), targetPath.toRawUTF8()) != 0)
     {
         ::unlink (pattern.c_str());
         return false;

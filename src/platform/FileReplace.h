@@ -17,6 +17,13 @@ public:
         target whole. An empty folder at `target` is replaced; anything else that is not a file refuses. */
     static bool copyOver (const juce::File& source, const juce::File& target);
 
+    /** Replaces `target` by a file that `make` writes at the name it is given: a new empty file
+        beside the target, its owner's alone. Only once `make` answered that the file is whole
+        does it reach the disk, take the permission bits of `modeOf` and the target's name, so a
+        failure anywhere leaves the old target whole and nothing new behind. An empty folder at
+        `target` is replaced; anything else that is not a file refuses. */
+    static bool makeOver (const juce::File& target, const juce::File& modeOf, const std::function<bool (const juce::File& made)>& make);
+
     /** How a write the file system did not take is named, in the parts
         myexceptions::myException::translateMessage shows (texts of the language files). The
         database's transactions name a disk that refused a statement with the same two texts. */

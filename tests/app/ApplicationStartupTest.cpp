@@ -2,6 +2,7 @@
 // own default database, shows the intro, then the board, and when its window is closed it shuts
 // down and leaves "Shutting down logger" as the last line of its log.
 #include "app/ApplicationStartup.h"
+#include "support/HeldDisplay.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 
@@ -204,15 +205,17 @@ public:
     PrivateXServer()
     {
         int fds[2];
-        if (pipe (fds) != 0)
+        if (display.number() < 0 || pipe (fds) != 0)
             return;
+        const auto number = display.name().toStdString();
         pid = fork();
         if (pid == 0)
         {
             close (fds[0]);
+            display.keepAcrossExec();
             const auto fd = std::to_string (fds[1]);
             freopen ("/dev/null", "w", stderr);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-dpi", "96",
+            execlp ("Xvfb", "Xvfb", number.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-dpi", "96",
                     "-nolisten", "tcp", (char*) nullptr);
             _exit (127);
         }
@@ -242,6 +245,8 @@ public:
     String name;
 
 private:
+    // The number the server runs on, held while it runs.
+    vtest::HeldDisplay display;
     pid_t pid = -1;
 };
 

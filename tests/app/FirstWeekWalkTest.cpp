@@ -53,6 +53,7 @@
 #include "widgets/PrintDialog.h"
 #include "widgets/VindorChoicePropertyComponent.h"
 
+#include <gmock/gmock.h>
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 #include <sys/stat.h>

@@ -14,6 +14,7 @@
 #include "invoices/gui/QRacun.h"
 #include "support/BrowserTestParts.h"
 #include "platform/QuitSignals.h"
+#include "widgets/PrintDialog.h"
 
 #include <csignal>
 #include <functional>

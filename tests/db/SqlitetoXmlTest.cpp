@@ -2,6 +2,8 @@
 #include "db/DbConnection.h"
 #include "db/DbTransaction.h"
 #include "db/RowCursor.h"
+#include "support/FullDisk.h"
+#include "support/TestChild.h"
 
 #include <atomic>
 #include <limits>
@@ -631,13 +633,13 @@ TEST_F (DbFixture, ThreadsShareTheConnectionWhileOthersOpenAndCloseIt)
 //==============================================================================
 // Database file copies
 
-TEST_F (DbFixture, BackupCopiesTheDatabaseByteForByteAndReplacesAnOldCopy)
+TEST_F (DbFixture, BackupCopiesEveryTableAndRowAndReplacesAnOldCopy)
 {
     run ("INSERT INTO test_log (besedilo) VALUES ('backed up')");
     const auto target = db.settings().folder().file ("copy.db");
     target.replaceWithText ("an older backup");
     EXPECT_TRUE (SqlitetoXml::backupDatabase (target));
-    EXPECT_EQ (vtest::bytesOf (target), vtest::bytesOf (db.file()));
+    EXPECT_EQ (contentOf (target), contentOf (db.file()));
 
     const auto folder = db.settings().folder().file ("emptyFolder");
     folder.createDirectory();
@@ -667,7 +669,7 @@ TEST_F (DbFixture, CopiesTellTheSameFileFromAnotherByIdentity)
 
     const auto otherCase = db.file().getSiblingFile ("VINDORO.DB");
     EXPECT_TRUE (SqlitetoXml::backupDatabase (otherCase));
-    EXPECT_EQ (vtest::bytesOf (otherCase), before); // really copied, not taken for the database itself
+    EXPECT_EQ (contentOf (otherCase), contentOf (db.file())); // really copied, not taken for the database itself
 
     const auto stranger = db.file().getSiblingFile ("vindoro.db");
     vtest::shippedDatabase().copyFileTo (stranger);
@@ -706,6 +708,139 @@ TEST_F (DbFixture, RestoreClosesTheConnectionAndReplacesTheFileWhole)
     }
     EXPECT_EQ (vtest::bytesOf (db.file()), before);
     EXPECT_EQ (db.settings().folder().get().getNumberOfChildFiles (juce::File::findFiles, "*part*"), 0);
+}
+
+namespace
+{
+constexpr const char* kWriterChild = "SqlitetoXmlWriterChild.DISABLED_BooksOneTransactionAfterAnother";
+constexpr const char* kWriterDbVariable = "VINDORO_WRITER_DB";
+constexpr int kLedgerRowsBefore = 400;
+
+/** In the child: another workstation booking on the named file, one transaction after another,
+    each a row added, an older row rewritten and the running total beside them moved, with a mark
+    after every commit. */
+void bookOneTransactionAfterAnother()
+{
+    const char* path = std::getenv (kWriterDbVariable);
+    ASSERT_TRUE (path != nullptr);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ (sqlite3_open_v2 (path, &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout (raw, 20000);
+    // Without waiting for the disk the commits follow each other closely: a copy taken byte by
+    // byte meets one half-written nearly every time.
+    sqlite3_exec (raw, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    for (int i = 1; i <= 200000; ++i)
+    {
+        const auto sql = "BEGIN IMMEDIATE; INSERT INTO ledger (amount, filler) VALUES (" + String (i) + ", randomblob(2500));"
+                         " UPDATE ledger SET filler=randomblob(2500) WHERE id=" + String (1 + (i * 7919) % kLedgerRowsBefore) + ";"
+                         " UPDATE ledger_total SET total=total+" + String (i) + ", entries=entries+1; COMMIT;";
+        if (sqlite3_exec (raw, sql.toRawUTF8(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        {
+            ADD_FAILURE() << sqlite3_errmsg (raw);
+            break;
+        }
+        if (::write (1, "@\n", 2) != 2)
+            break;
+    }
+    sqlite3_close (raw);
+}
+
+const vtest::ChildWork kWriterWork (kWriterChild, bookOneTransactionAfterAnother);
+
+/** Empty when the copy holds one committed state of the ledger: it opens, the library finds it
+    sound, and its running total is the sum of its rows; else what is wrong. */
+String whyNotOneState (const juce::File& copy)
+{
+    sqlite3* raw = nullptr;
+    String why;
+    if (sqlite3_open_v2 (copy.getFullPathName().toRawUTF8(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        why = "does not open";
+    const auto first = [&] (const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        String value = "<" + String::fromUTF8 (sqlite3_errmsg (raw)) + ">";
+        if (sqlite3_prepare_v2 (raw, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step (st) == SQLITE_ROW)
+            value = String::fromUTF8 ((const char*) sqlite3_column_text (st, 0));
+        else
+            value = "<" + String::fromUTF8 (sqlite3_errmsg (raw)) + ">";
+        sqlite3_finalize (st);
+        return value;
+    };
+    if (why.isEmpty())
+    {
+        const auto integrity = first ("PRAGMA integrity_check");
+        const auto kept = first ("SELECT total || '/' || entries FROM ledger_total");
+        const auto booked = first (("SELECT ifnull(sum(amount), 0) || '/' || (count(*) - " + String (kLedgerRowsBefore) + ") FROM ledger").toRawUTF8());
+        if (integrity != "ok")
+            why = "integrity: " + integrity;
+        else if (kept != booked)
+            why = "the total kept " + kept + ", the rows " + booked;
+    }
+    sqlite3_close (raw);
+    return why;
+}
+} // namespace
+
+// Run only as the child of the test below, which names the database in the environment.
+TEST (SqlitetoXmlWriterChild, DISABLED_BooksOneTransactionAfterAnother)
+{
+    bookOneTransactionAfterAnother();
+}
+
+// Another workstation books on the shared file while this one takes backups: each copy holds one
+// committed state of the file (none of them a half-written commit), or the backup says it failed
+// and leaves nothing under the name it was given.
+TEST_F (DbFixture, ABackupTakenWhileAnotherProcessBooksIsOneCommittedStateOrFailsLeavingNothing)
+{
+    run ("CREATE TABLE ledger (id INTEGER PRIMARY KEY, amount INTEGER, filler BLOB)");
+    run ("CREATE TABLE ledger_total (total INTEGER, entries INTEGER)");
+    run ("INSERT INTO ledger_total VALUES (0, 0)");
+    run ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + String (kLedgerRowsBefore) + ")"
+         " INSERT INTO ledger (amount, filler) SELECT 0, randomblob(2500) FROM n");
+    SqlitetoXml::disconnect();
+
+    setenv (kWriterDbVariable, db.file().getFullPathName().toRawUTF8(), 1);
+    vtest::TestChild writer (kWriterChild);
+    ASSERT_TRUE (writer.started() && writer.awaitMarks (1)) << writer.lastWords();
+    juce::StringArray torn;
+    int whole = 0;
+    for (int k = 0; k < 40; ++k)
+    {
+        ASSERT_TRUE (writer.awaitMarks (1)) << "the other workstation stopped booking" << writer.lastWords();
+        const auto copy = db.settings().folder().file ("copy" + String (k) + ".db");
+        if (! SqlitetoXml::backupDatabase (copy))
+            EXPECT_FALSE (copy.exists()) << "a failed backup left " << copy.getFileName();
+        else if (const auto why = whyNotOneState (copy); why.isNotEmpty())
+            torn.add (copy.getFileName() + ": " + why);
+        else
+            ++whole;
+    }
+    writer.killNow();
+    EXPECT_EQ (torn.joinIntoString ("\n"), "") << torn.size() << " of 40 copies reported done are not one state";
+    EXPECT_GT (whole, 0) << "no copy could be taken while the other workstation booked";
+    EXPECT_EQ (db.settings().folder().get().getNumberOfChildFiles (juce::File::findFiles, "*part*"), 0);
+}
+
+// A disk that has no room for the copy: the backup says it failed, an older backup under the
+// name stays as it was, and no part of the new one is left.
+TEST_F (DbFixture, ABackupOnAFullDiskFailsAndKeepsTheOlderBackupWhole)
+{
+    run ("INSERT INTO test_log (besedilo) VALUES ('more than the disk holds')");
+    const vtest::TempFolder work;
+    const vtest::FullDisk disk (work.file ("full"));
+    const auto target = work.file ("full").getChildFile ("copy.db");
+    bool copied = true;
+    juce::StringArray left;
+    String kept;
+    VTEST_ON_FULL_DISK (disk, [&] {
+        copied = SqlitetoXml::backupDatabase (target);
+        for (const auto& file : target.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
+            left.add (file.getFileName());
+        kept = target.loadFileAsString();
+    }, [&] { target.replaceWithText ("an older backup"); });
+    EXPECT_FALSE (copied);
+    left.sort (false);
+    EXPECT_EQ (left.joinIntoString (" "), ".filler copy.db");
+    EXPECT_EQ (kept, "an older backup");
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
 #include "support/StackingOrder.h"
+#include "support/TestSupport.h"
 #include "support/WindowTestParts.h"
 #include "support/XInput.h"
 

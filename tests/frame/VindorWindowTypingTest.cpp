@@ -4,6 +4,7 @@
 // types on meanwhile). Typed through the X server under openbox, in a process of its own.
 #include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
+#include "support/TestSupport.h"
 #include "support/WindowTestParts.h"
 #include "support/XInput.h"
 

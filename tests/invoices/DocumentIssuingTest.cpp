@@ -7,6 +7,7 @@
 #include "invoices/RacunNumbering.h"
 
 using invtest::IssuingFixture;
+using invtest::kBuyer;
 
 namespace
 {

@@ -6,6 +6,7 @@
 // and its desktop may ask for a scaling factor (a HiDPI screen), for the child alone. Only the
 // test's own clients may connect to it (a cookie of its own): a client of another run that
 // reaches for a display number this server took over finds it closed, and asks it nothing.
+#include "support/HeldDisplay.h"
 #include "support/TestChild.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +14,7 @@
 #include <X11/Xlib.h>
 
 #include <cerrno>
+#include <memory>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -244,10 +246,10 @@ public:
     juce::String name;
 
 private:
-    /** Starts the X server and waits until it takes connections; `name` stays empty when it
-        does not start. Servers started at the same moment by other suites can reach for the same
-        display number, and the one that loses ends at once: a server that ends before naming its
-        display is started again, three times at most. */
+    /** Starts the X server on a display number held for it and waits until it takes
+        connections; `name` stays empty when it does not start. A server of another program may
+        take the number between the look and the start, and this one then ends at once: a server
+        that ends before naming its display is started again on another number, three times at most. */
     void start()
     {
         name.clear();
@@ -282,15 +284,25 @@ private:
         if (pipe2 (fds, O_CLOEXEC) != 0)
             return;
         const auto fd = std::to_string (fds[1]);
+        display = std::make_unique<vtest::HeldDisplay>();
+        if (display->number() < 0)
+        {
+            why << "no display number was free\n";
+            close (fds[0]);
+            close (fds[1]);
+            return;
+        }
+        const auto number = display->name().toStdString();
         const int words = log.empty() ? open ("/dev/null", O_WRONLY | O_CLOEXEC) : open (log.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         pid = fork();
         if (pid == 0)
         {
             fcntl (fds[1], F_SETFD, 0);
+            display->keepAcrossExec();
             if (words >= 0)
                 dup2 (words, STDERR_FILENO);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-auth", cookieFile.c_str(), "-screen", "0", screen.c_str(), "-dpi", dpi.c_str(),
-                    "-nolisten", "tcp", (char*) nullptr);
+            execlp ("Xvfb", "Xvfb", number.c_str(), "-displayfd", fd.c_str(), "-auth", cookieFile.c_str(), "-screen", "0", screen.c_str(),
+                    "-dpi", dpi.c_str(), "-nolisten", "tcp", (char*) nullptr);
             _exit (127);
         }
         if (words >= 0)
@@ -378,6 +390,7 @@ private:
             waitpid (pid, nullptr, 0);
         }
         pid = -1;
+        display.reset();
         if (numberPipe >= 0)
             close (numberPipe);
         numberPipe = -1;
@@ -431,6 +444,7 @@ private:
     pid_t pid = -1;
     pid_t managerPid = -1;
     int numberPipe = -1; // the server's display number arrives here, again at each of its restarts
+    std::unique_ptr<vtest::HeldDisplay> display; // the number the server runs on, held while it runs
     bool managerEnded = false;
     juce::String why;
 };

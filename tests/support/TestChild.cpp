@@ -41,17 +41,22 @@ std::vector<pid_t> childrenOf (pid_t pid)
     return pids;
 }
 
-/** A request to fork (the test's name and the parent's environment) with the child's output and
-    error, and its input when there is one. */
+/** A request to fork (the test's name and the parent's environment) with the folder the parent
+    works in now, the child's output and error, and its input when there is one. */
 bool sendRequest (int socket, const std::string& test, int out, int err, int in)
 {
+    // The child works where the parent works as it asks, as a child it spawned would: not where
+    // the forking copy happened to be started (a folder a test worked in and has since removed).
+    const int folder = ::open (".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
     std::string text = "F" + test + '\0';
     for (char** variable = environ; *variable != nullptr; ++variable)
         if (std::strncmp (*variable, "HOME=", 5) != 0) // the child keeps the home folder of its own start
             text.append (*variable).push_back ('\0');
     iovec part { text.data(), text.size() };
-    const int count = in >= 0 ? 3 : 2;
-    alignas (cmsghdr) char control[CMSG_SPACE (3 * sizeof (int))] = {};
+    const int count = in >= 0 ? 4 : 3;
+    alignas (cmsghdr) char control[CMSG_SPACE (4 * sizeof (int))] = {};
     msghdr message {};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
@@ -61,9 +66,11 @@ bool sendRequest (int socket, const std::string& test, int out, int err, int in)
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
     header->cmsg_len = CMSG_LEN (count * sizeof (int));
-    const int fds[3] = { out, err, in };
+    const int fds[4] = { folder, out, err, in };
     std::memcpy (CMSG_DATA (header), fds, count * sizeof (int));
-    return sendmsg (socket, &message, MSG_NOSIGNAL) == (ssize_t) text.size();
+    const bool sent = sendmsg (socket, &message, MSG_NOSIGNAL) == (ssize_t) text.size();
+    ::close (folder);
+    return sent;
 }
 
 void answer (int socket, char kind, pid_t pid, int status)
@@ -72,14 +79,17 @@ void answer (int socket, char kind, pid_t pid, int status)
     [[maybe_unused]] const auto sent = send (socket, line.data(), line.size(), MSG_NOSIGNAL);
 }
 
-/** In the forked child: the parent's environment (no variable of the server's own start but its
-    home folder) and input and output, then the work; ended as a program ends, with the leak
+/** In the forked child: the parent's working folder, environment (no variable of the server's own
+    start but its home folder) and input and output, then the work; ended as a program ends, with the leak
     check, but without the static destructors of a program that is still in the middle of its test. */
 [[noreturn]] void becomeChild (std::vector<char>& request, const std::vector<int>& fds)
 {
-    for (size_t i = 0; i < fds.size(); ++i)
+    if (fchdir (fds[0]) != 0)
+        _exit (3);
+    close (fds[0]);
+    for (size_t i = 1; i < fds.size(); ++i)
     {
-        const int to = i == 2 ? 0 : (int) i + 1;
+        const int to = i == 3 ? 0 : (int) i;
         dup2 (fds[i], to);
         close (fds[i]);
     }
@@ -475,7 +485,7 @@ TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
         }
         if ((waiting[0].revents & (POLLIN | POLLHUP)) == 0)
             continue;
-        alignas (cmsghdr) char control[CMSG_SPACE (3 * sizeof (int))] = {};
+        alignas (cmsghdr) char control[CMSG_SPACE (4 * sizeof (int))] = {};
         iovec part { received.data(), received.size() };
         msghdr message {};
         message.msg_iov = &part;
@@ -502,7 +512,7 @@ TEST (TestChildServer, DISABLED_ForksTheChildrenItIsAskedFor)
             fds.resize ((header->cmsg_len - CMSG_LEN (0)) / sizeof (int));
             std::memcpy (fds.data(), CMSG_DATA (header), fds.size() * sizeof (int));
         }
-        if (request[0] != 'F' || fds.size() < 2 || fds.size() > 3)
+        if (request[0] != 'F' || fds.size() < 3 || fds.size() > 4)
         {
             for (const int fd : fds)
                 close (fd);

@@ -3,6 +3,7 @@
 // started), names its temporary files apart from its siblings' (as a process started anew does),
 // is killed after the marks the parent counts, and ends well only when its work did.
 #include "support/TestChild.h"
+#include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -28,8 +30,11 @@ void sayWhatIWasGiven()
 {
     const char* word = std::getenv (kWordVariable);
     const char* gone = std::getenv (kGoneVariable);
-    std::fprintf (stderr, "given=%s\ngone=%s\nfile=%s\npid=%ld\n", word != nullptr ? word : "", gone != nullptr ? gone : "(none)",
-                  juce::File::createTempFile ("x").getFullPathName().toRawUTF8(), (long) getpid());
+    char folder[4096] = {};
+    if (getcwd (folder, sizeof (folder)) == nullptr)
+        std::snprintf (folder, sizeof (folder), "(none)");
+    std::fprintf (stderr, "given=%s\ngone=%s\nfile=%s\npid=%ld\nfolder=%s\n", word != nullptr ? word : "", gone != nullptr ? gone : "(none)",
+                  juce::File::createTempFile ("x").getFullPathName().toRawUTF8(), (long) getpid(), folder);
     std::fflush (stderr);
     vtest::LogMarks marks;
     for (int step = 0; step < 3; ++step)
@@ -68,6 +73,33 @@ juce::String said (const vtest::TestChild& child, const char* key)
 TEST (TestChildFork, DISABLED_SaysWhatItWasGiven)
 {
     sayWhatIWasGiven();
+}
+
+// A child works in the folder its parent works in as it asks for it, as a child the parent spawned
+// would, wherever the copy that forks it was started: a test that worked in a folder of its own
+// and removed it when it ended leaves the children of the tests after it where they belong.
+TEST (TestChildFork, EachChildWorksInTheFolderItsParentWorksInWhenItAsks)
+{
+    const auto home = juce::File::getCurrentWorkingDirectory();
+    std::unique_ptr<vtest::ChildServer> forks;
+    {
+        vtest::TempFolder gone;
+        ASSERT_TRUE (gone.get().setAsCurrentWorkingDirectory());
+        forks = vtest::ChildServer::launch();
+        ASSERT_TRUE (home.setAsCurrentWorkingDirectory());
+    }
+    ASSERT_NE (forks, nullptr);
+    vtest::TempFolder elsewhere;
+    for (const auto& folder : { home, elsewhere.get() })
+    {
+        SCOPED_TRACE (folder.getFullPathName());
+        ASSERT_TRUE (folder.setAsCurrentWorkingDirectory());
+        vtest::TestChild child (kSayingChild, false, -1, forks.get());
+        ASSERT_TRUE (home.setAsCurrentWorkingDirectory());
+        ASSERT_TRUE (child.started());
+        EXPECT_TRUE (child.wait()) << child.lastWords();
+        EXPECT_EQ (said (child, "folder="), folder.getFullPathName());
+    }
 }
 
 TEST (TestChildFork, EachChildHasTheParentsEnvironmentItsOwnNamesAndEndsAsItsWorkDid)

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <utility>
 
@@ -909,3 +910,62 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
 }
 
 INSTANTIATE_TEST_SUITE_P (Seeds, UpgradeChainKillSeed, ::testing::Values (11u, 23u, 37u, 41u, 59u));
+
+// Another workstation upgrades the shared file from an old schema while this one takes backups:
+// each copy reported done is one committed state of the file, the old version whole or the
+// upgraded one, never a half-written commit; a copy that could not be taken leaves nothing under
+// its name.
+TEST (UpgradeChainKill, BackupsTakenWhileAnotherProcessUpgradesAreEachOneCommittedState)
+{
+    const auto resources = vtest::resourcesFolder();
+    vtest::UpgradeDb db ({ "v7-schema.sql", "v7-data.sql" });
+    db.settings().user().setValue ("resourcespath", resources.getFullPathName());
+    const auto before = everything (db);
+    const auto copies = db.file().getSiblingFile ("copies");
+    ASSERT_TRUE (copies.createDirectory());
+    SqlitetoXml::disconnect();
+
+    juce::StringArray taken;
+    {
+        ChainChild child (db.file(), resources);
+        ASSERT_TRUE (child.started());
+        for (int k = 0; child.awaitMarks (60); ++k)
+        {
+            const auto copy = copies.getChildFile ("copy" + juce::String (k) + ".db");
+            if (SqlitetoXml::backupDatabase (copy))
+                taken.add (copy.getFullPathName());
+            else
+                EXPECT_FALSE (copy.exists()) << "a failed backup left " << copy.getFileName();
+        }
+        ASSERT_TRUE (child.wait()) << child.lastWords();
+    }
+    ASSERT_EQ (db.version(), 48);
+    const auto after = everything (db);
+    const auto upgradedSchema = vtest::describeSchema (db.file());
+
+    int old = 0, upgraded = 0;
+    for (const auto& path : taken)
+    {
+        SCOPED_TRACE (path);
+        const auto copy = juce::File (path);
+        vtest::UpgradeDb read (copy);
+        ASSERT_EQ (read.value ("PRAGMA integrity_check"), "ok");
+        const int version = read.version();
+        if (version == 7)
+        {
+            ++old;
+            EXPECT_EQ (everything (read), before);
+        }
+        else
+        {
+            ++upgraded;
+            EXPECT_EQ (version, 48);
+            EXPECT_EQ (vtest::describeSchema (copy), upgradedSchema);
+            if (read.level() == UpgradeChain::kMaintenanceLevel)
+                EXPECT_EQ (everything (read), after);
+        }
+    }
+    EXPECT_GT (old + upgraded, 0) << "no copy could be taken while the other workstation upgraded";
+    EXPECT_EQ (copies.getNumberOfChildFiles (juce::File::findFiles, "*part*"), 0);
+    std::cout << taken.size() << " copies: " << old << " of the old version, " << upgraded << " upgraded\n";
+}

@@ -21,7 +21,7 @@ TEST_F (DbFixture, BackupRowCopiesToTheChosenFileWithTheDbExtension)
     const auto written = db.settings().folder().file ("kopija.db");
     EXPECT_EQ (chooser.asked, juce::StringArray ({ "save|Choose a file to save...|*.db" }));
     ASSERT_TRUE (written.existsAsFile());
-    EXPECT_EQ (vtest::bytesOf (written), vtest::bytesOf (db.file()));
+    EXPECT_EQ (contentOf (written), contentOf (db.file()));
     ASSERT_EQ (answers.asked.size(), 1u);
     EXPECT_EQ (answers.asked[0].icon, vindoro::kIconInformation);
     EXPECT_EQ (answers.asked[0].title, "Database backup");

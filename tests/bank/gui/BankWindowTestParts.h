@@ -6,6 +6,7 @@
 #include "bank/StatementTrace.h"
 #include "bank/gui/PaymentQuestions.h"
 #include "frame/VindorWindow.h"
+#include "support/FaultInjection.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WindowTestParts.h"

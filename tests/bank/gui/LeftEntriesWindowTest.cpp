@@ -12,6 +12,7 @@
 #include "frame/LookAndFeel_Vindor.h"
 #include "support/ChosenFile.h"
 #include "support/DrawnText.h"
+#include "support/FaultInjection.h"
 #include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
 #include "support/WidgetTestSupport.h"

@@ -4,6 +4,7 @@
 #include "support/WidgetTestSupport.h"
 #include "support/XInput.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
