@@ -106,8 +106,8 @@ TEST (UpgradeChainRun, TheRunPlansFromWhatTheFileHoldsUnderItsLock)
         int stepsRun;
     };
     const Case cases[] = {
-        { "another workstation brought the schema to the current version", true, 20, 48, UpgradeChain::Outcome::doneElsewhere, 0 },
-        { "another workstation's run was cancelled at 30", true, 20, 30, UpgradeChain::Outcome::completed, 18 },
+        { "another workstation brought the schema to the current version", true, 20, UpgradeChain::kSchemaVersion, UpgradeChain::Outcome::doneElsewhere, 0 },
+        { "another workstation's run was cancelled at 30", true, 20, 30, UpgradeChain::Outcome::completed, UpgradeChain::kSchemaVersion - 30 },
         { "another workstation did the maintenance", false, 0, UpgradeChain::kMaintenanceLevel, UpgradeChain::Outcome::doneElsewhere, 0 },
         { "another workstation did part of the maintenance", false, 1, 3, UpgradeChain::Outcome::completed, 1 },
     };
@@ -116,7 +116,7 @@ TEST (UpgradeChainRun, TheRunPlansFromWhatTheFileHoldsUnderItsLock)
         SCOPED_TRACE (c.what);
         vtest::UpgradeDb db ({ "v7-schema.sql" });
         UpgradeRun earlier;
-        for (int v = 7; v < (c.schema ? c.stored : 48); ++v)
+        for (int v = 7; v < (c.schema ? c.stored : UpgradeChain::kSchemaVersion); ++v)
             vindoro::SchemaSteps::stepFrom (v) (earlier);
         SqlitetoXml::disconnect();
         if (! c.schema)
@@ -128,7 +128,7 @@ TEST (UpgradeChainRun, TheRunPlansFromWhatTheFileHoldsUnderItsLock)
         EXPECT_EQ (result.outcome, c.outcome);
         EXPECT_EQ (result.stepsRun, c.stepsRun);
         EXPECT_EQ (result.failedStatements, 0);
-        EXPECT_EQ (db.version(), 48);
+        EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
         EXPECT_EQ (db.level(), c.schema ? 0 : UpgradeChain::kMaintenanceLevel);
         if (c.outcome == UpgradeChain::Outcome::doneElsewhere)
             EXPECT_EQ (everything (db), before);
@@ -144,7 +144,7 @@ TEST (UpgradeChainRun, TheRunWaitsForAnotherWorkstationsLock)
         SCOPED_TRACE (stopWhileWaiting ? "stopped while waiting" : "waited");
         vtest::UpgradeDb db ({ "v7-schema.sql" });
         UpgradeRun earlier;
-        for (int v = 7; v < 47; ++v)
+        for (int v = 7; v < UpgradeChain::kSchemaVersion - 1; ++v)
             vindoro::SchemaSteps::stepFrom (v) (earlier);
         SqlitetoXml::disconnect();
         const auto before = everything (db);
@@ -152,7 +152,7 @@ TEST (UpgradeChainRun, TheRunWaitsForAnotherWorkstationsLock)
         // The other workstation: its run has the lock and is writing the current version.
         sqlite3* other = nullptr;
         ASSERT_EQ (sqlite3_open_v2 (db.file().getFullPathName().toRawUTF8(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        ASSERT_EQ (sqlite3_exec (other, "BEGIN IMMEDIATE; UPDATE settings SET val_i=48 WHERE ime='dbversion'", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ (sqlite3_exec (other, ("BEGIN IMMEDIATE; UPDATE settings SET val_i=" + juce::String (UpgradeChain::kSchemaVersion) + " WHERE ime='dbversion'").toRawUTF8(), nullptr, nullptr, nullptr), SQLITE_OK);
         const vtest::ShortLockWait shortWait (100);
         Recorded r;
         bool waiting = false;
@@ -167,7 +167,7 @@ TEST (UpgradeChainRun, TheRunWaitsForAnotherWorkstationsLock)
         };
         hooks.shouldStop = [&] { return stopWhileWaiting && waiting; };
         UpgradeRun run (hooks);
-        const auto result = UpgradeChain::runSchema (47, run);
+        const auto result = UpgradeChain::runSchema (UpgradeChain::kSchemaVersion - 1, run);
         EXPECT_TRUE (waiting) << r.status.joinIntoString (" | ");
         EXPECT_EQ (result.stepsRun, 0);
         if (stopWhileWaiting)
@@ -179,7 +179,7 @@ TEST (UpgradeChainRun, TheRunWaitsForAnotherWorkstationsLock)
         else
         {
             EXPECT_EQ (result.outcome, UpgradeChain::Outcome::doneElsewhere);
-            EXPECT_EQ (db.version(), 48);
+            EXPECT_EQ (db.version(), UpgradeChain::kSchemaVersion);
         }
         sqlite3_close (other);
     }
@@ -939,7 +939,7 @@ TEST (UpgradeChainKill, BackupsTakenWhileAnotherProcessUpgradesAreEachOneCommitt
         }
         ASSERT_TRUE (child.wait()) << child.lastWords();
     }
-    ASSERT_EQ (db.version(), 48);
+    ASSERT_EQ (db.version(), UpgradeChain::kSchemaVersion);
     const auto after = everything (db);
     const auto upgradedSchema = vtest::describeSchema (db.file());
 
@@ -959,7 +959,7 @@ TEST (UpgradeChainKill, BackupsTakenWhileAnotherProcessUpgradesAreEachOneCommitt
         else
         {
             ++upgraded;
-            EXPECT_EQ (version, 48);
+            EXPECT_EQ (version, UpgradeChain::kSchemaVersion);
             EXPECT_EQ (vtest::describeSchema (copy), upgradedSchema);
             if (read.level() == UpgradeChain::kMaintenanceLevel)
                 EXPECT_EQ (everything (read), after);
