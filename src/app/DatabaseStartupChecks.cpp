@@ -5,6 +5,7 @@
 #include "frame/MessageBoxes.h"
 #include "widgets/BackupButtonPropertyComponent.h"
 #include "widgets/DatabaseFileChooser.h"
+#include "db/DbConnection.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
 #include "invoices/RacunNumbering.h"
@@ -44,6 +45,18 @@ String whyDatabaseRefused (const String& databaseFile)
     for (const auto& part : HeldFolder::reasonParts (why))
         text << " " << TRANS (part);
     return text + "\n" + TRANS (DatabaseStartupChecks::kDatabaseRefusedTodo);
+}
+
+/** Why the database file cannot be used though it reads: its disk (or the file) takes no writes,
+    so the first booking, upgrade or maintenance would fail on it. Empty when it takes writes. */
+String whyDatabaseReadOnly (const String& databaseFile)
+{
+    const auto why = DbConnection::whyOnlyReadable (juce::File (databaseFile));
+    if (why.isEmpty())
+        return {};
+    vindoro::vlog ("DatabaseStartupChecks::run", "ERROR: the database is not used, it opens for reading alone: " + databaseFile + ": " + why);
+    return TRANS (DatabaseStartupChecks::kDatabaseReadOnly) + " " + databaseFile + "\n" + TRANS (DatabaseStartupChecks::kDatabaseReadOnlyTodo) + " "
+           + why;
 }
 
 /** The backup offer before the schema changes: false when the user cancelled the file dialog. */
@@ -168,6 +181,14 @@ DatabaseStartupChecks::Outcome DatabaseStartupChecks::run()
 
     // A database others may write into is not opened at all, nor its upgrade journal read.
     if (const auto why = whyDatabaseRefused (settings->getValue ("dbfilename")); why.isNotEmpty())
+    {
+        warn (why);
+        return Outcome::quit;
+    }
+
+    // Nor one on a disk that takes no writes: the cut-off upgrade's repair below, the upgrade and
+    // every booking would each fail on it with the library's words alone.
+    if (const auto why = whyDatabaseReadOnly (settings->getValue ("dbfilename")); why.isNotEmpty())
     {
         warn (why);
         return Outcome::quit;

@@ -26,6 +26,13 @@ public:
         "Nothing of it was read. Check what it holds, then make it writable by you alone (chmod 600, no access list "
         "that lets others write) and start the program again.";
 
+    /** How a database file the system lets the program only read is refused: before the file,
+        then what the person is told to do, the library's own reason after it. */
+    static constexpr const char* kDatabaseReadOnly =
+        "The database file is not opened: its disk or the file itself takes no writes, and every booking writes into it.";
+    static constexpr const char* kDatabaseReadOnlyTodo =
+        "Mount the disk for writing, or make the file writable by you (chmod 600), and start the program again. The reason given:";
+
     /** Runs the checks on the database named by "dbfilename"; message boxes go through the
         program's message-box layer, the backup file through DatabaseFileChooser. */
     static Outcome run();

@@ -119,6 +119,17 @@ bool DbConnection::open (const juce::File& file, juce::String& libraryMessage)
     return true;
 }
 
+juce::String DbConnection::whyOnlyReadable (const juce::File& file)
+{
+    sqlite3* db = nullptr;
+    // The library falls back to reading alone where the system refuses the file for writing, and
+    // says so only at the first write; the pager has opened the file by the time this returns.
+    const int rc = sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const bool onlyReadable = rc == SQLITE_OK && sqlite3_db_readonly (db, "main") == 1;
+    sqlite3_close (db);
+    return onlyReadable ? juce::String (sqlite3_errstr (SQLITE_READONLY)) : juce::String();
+}
+
 int DbConnection::prepare (const juce::String& sql, sqlite3_stmt** statement)
 {
     std::lock_guard<std::recursive_mutex> guard (mutex());

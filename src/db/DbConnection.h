@@ -22,6 +22,10 @@ public:
     static sqlite3* handle();
     /** Opens the file read-write (never creating it); on failure the library's message. */
     static bool open (const juce::File& file, juce::String& libraryMessage);
+    /** The library's reason when `file` opens for reading alone (its disk mounted read-only, or
+        the file not writable by this user), through a connection of its own; empty when it opens
+        for writing or does not open at all (the reads that follow say why). */
+    static juce::String whyOnlyReadable (const juce::File& file);
     /** Closes the handle (every kept statement finalized first); false when nothing was open or
         the close waits for the open transaction. */
     static bool close();

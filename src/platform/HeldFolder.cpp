@@ -442,7 +442,7 @@ std::optional<juce::MemoryBlock> readPlainFileIn (int in, const juce::String& fi
     if (const auto reason = whyOthersMayChange (fd, about, fileName); reason.isNotEmpty())
         return refuse (reason);
     if ((size_t) about.st_size > maxSize)
-        return refuse (fileName + " is larger than " + juce::String ((juce::int64) maxSize) + " bytes");
+        return refuse (refusal (fileName, HeldFolder::kLargerThan) + " " + juce::String ((juce::int64) maxSize));
     juce::MemoryBlock bytes ((size_t) about.st_size);
     size_t got = 0;
     while (got < bytes.getSize())
@@ -578,6 +578,11 @@ juce::StringArray HeldFolder::reasonParts (const juce::String& why)
     for (const auto* reason : kReasons)
         if (why.endsWith (juce::String (" ") + reason))
             return { why.dropLastCharacters ((int) std::strlen (reason) + 1), reason };
+    // The one reason with a value after it: the size stays a number in every language.
+    const auto sized = juce::String (" ") + HeldFolder::kLargerThan + " ";
+    if (const auto at = why.lastIndexOf (sized); at > 0)
+        if (const auto size = why.substring (at + sized.length()); size.isNotEmpty() && size.containsOnly ("0123456789"))
+            return { why.substring (0, at), HeldFolder::kLargerThan, size };
     return { why };
 }
 

@@ -129,10 +129,13 @@ public:
     static constexpr const char* kIsLinkOfAnother = "is a link of another user's";
     static constexpr const char* kIsLink = "is a link";
     static constexpr const char* kCutShort = "was cut short while it was read";
+    /** Followed by the largest size the reader takes, in bytes: a reason with a value after it, so
+        that the words are translated and the number stays as it is. */
+    static constexpr const char* kLargerThan = "is larger than the most bytes it may hold:";
 
-    /** A refusal of this class split into what it names and its reason, the parts that
-        myexceptions::myException::translateMessage translates one by one; a reason of the system
-        or any other text as one part. */
+    /** A refusal of this class split into what it names and its reason (and the size after
+        kLargerThan), the parts that myexceptions::myException::translateMessage translates one by
+        one; a reason of the system or any other text as one part. */
     static juce::StringArray reasonParts (const juce::String& why);
 
     /** Deletes the folder with everything in it and lets it go. */

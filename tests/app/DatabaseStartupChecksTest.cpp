@@ -403,3 +403,35 @@ TEST_F (StartupChecks, IssuedTwinsInAnOlderDatabaseAreLoggedAndTheProgramGoesOnW
     EXPECT_EQ (DatabaseStartupChecks::run(), Outcome::goOn);
     EXPECT_EQ (q.sqlQueryInt ("SELECT COUNT(*) FROM sqlite_master WHERE name='racun_stevilka'"), 1);
 }
+
+// A database on a disk mounted read-only before the start: the person reads, in their language,
+// that the disk takes no writes, which file it is and what to do, and the library's own reason
+// after it; nothing is written and the choice of the file is kept.
+TEST_F (StartupChecks, ADatabaseOnADiskMountedReadOnlyIsRefusedInTheUsersLanguage)
+{
+    const juce::LocalisedStrings shipped (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true);
+    const auto slovenian = [&shipped] (const char* key) {
+        EXPECT_NE (shipped.translate (key), juce::String (key)) << key << " has no Slovenian text";
+        return shipped.translate (key);
+    };
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (shipped));
+    const auto before = vtest::bytesOf (db.file());
+    Outcome outcome;
+    juce::StringArray boxes;
+    {
+        vtest::DiskFault disk (db.file(), vtest::DiskFault::Kind::readOnly);
+        disk.failFromNow();
+        outcome = DatabaseStartupChecks::run();
+        boxes = shown();
+        SqlitetoXml::disconnect();
+    }
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    EXPECT_EQ (outcome, Outcome::quit);
+    EXPECT_EQ (boxes, juce::StringArray (slovenian (DatabaseStartupChecks::kDatabaseReadOnly) + " " + db.file().getFullPathName() + "\n"
+                                         + slovenian (DatabaseStartupChecks::kDatabaseReadOnlyTodo) + " "
+                                         + vtest::DiskFault::libraryText (vtest::DiskFault::Kind::readOnly)));
+    EXPECT_EQ (vtest::bytesOf (db.file()), before);
+    EXPECT_EQ (settings().getValue ("dbfilename"), db.file().getFullPathName()) << "the choice of the file was forgotten";
+    EXPECT_TRUE (answers.progressTitles.isEmpty());
+    EXPECT_TRUE (chooser.asked.isEmpty());
+}

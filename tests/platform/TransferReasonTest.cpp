@@ -177,6 +177,9 @@ TEST (TransferReasonFiscal, EveryFailureOfAnExchangeWithTheFiscalServiceShowsIts
     const auto othersWrite = fiscal.work.file ("others-write.pem");
     othersWrite.replaceWithText (caText);
     ::chmod (othersWrite.getFullPathName().toRawUTF8(), 0666);
+    // One byte more than the largest file of CAs the client reads: its words translated, its number as it is.
+    const auto tooLarge = fiscal.work.file ("too-large.pem");
+    tooLarge.replaceWithText (caText + juce::String::repeatedString ("#", 4 * 1024 * 1024 + 1 - caText.length()));
     const auto derWithNewline = fiscal.work.file ("ca.der");
     vtest::FiscalTestPki::openssl ("x509 -in '" + pki.caCertificate.getFullPathName() + "' -outform DER -out '" + derWithNewline.getFullPathName() + "'");
     derWithNewline.appendText ("\n");
@@ -217,6 +220,8 @@ TEST (TransferReasonFiscal, EveryFailureOfAnExchangeWithTheFiscalServiceShowsIts
         { "a file of trusted CAs in a folder others may write into", trustedCas (inOpenFolder),
           unusable (inOpenFolder, openFolder.getFullPathName() + " " + TRANS (HeldFolder::kOthersRearrange)) },
         { "a file of trusted CAs others may write into", trustedCas (othersWrite), unusable (othersWrite, TRANS (HeldFolder::kOthersMayChange)) },
+        { "a file of trusted CAs larger than the client reads", trustedCas (tooLarge),
+          unusable (tooLarge, TRANS (HeldFolder::kLargerThan) + " 4194304") },
         { "a file of trusted CAs in DER with a line end after it", trustedCas (derWithNewline),
           unusable (derWithNewline, TRANS (TrustedCas::kBytesAfterDer)) },
         { "a file of trusted CAs whose second block is cut short", trustedCas (cutBlock), unusable (cutBlock, TRANS (TrustedCas::kBlockUnreadable)) },
