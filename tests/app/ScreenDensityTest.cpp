@@ -8,6 +8,7 @@
 #include "frame/LookAndFeel_Vindor.h"
 #include "frame/VindorWindow.h"
 #include "partners/PartnersDb.h"
+#include "partners/gui/PartnerWindows.h"
 #include "support/BoardWiring.h"
 #include "support/OwnScreen.h"
 #include "support/ServerPixels.h"

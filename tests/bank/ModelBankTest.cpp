@@ -9,6 +9,7 @@
 #include "bank/Banka.h"
 #include "bank/CamtWriter.h"
 #include "support/Conformance.h"
+#include "support/FaultInjection.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
