@@ -158,6 +158,24 @@ bool among (const std::vector<pid_t>& pids, pid_t pid)
     return std::find (pids.begin(), pids.end(), pid) != pids.end();
 }
 
+/** The forking copy's children once the spare that a stand-in asked for as it began stands among
+    them: the copy forks it when it reads the request, which on a busy machine may be after the
+    stand-in has ended. `earlier` are the children before that stand-in began, `itsOwn` its process. */
+std::vector<pid_t> withTheSpareForked (const std::vector<pid_t>& earlier, pid_t itsOwn)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    for (;;)
+    {
+        auto now = forkedAndStanding();
+        for (const pid_t pid : now)
+            if (pid != itsOwn && ! among (earlier, pid))
+                return now;
+        if (std::chrono::steady_clock::now() > until)
+            return now;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+}
+
 constexpr const char* kTwoTestsProgram = "FiscalStandInProcess.DISABLED_TwoTestsEachWithAStandIn";
 } // namespace
 
@@ -232,6 +250,7 @@ TEST (FiscalStandInProcess, ARequestSentSecondsAfterItsHandshakeIsAnswered)
 TEST (FiscalStandInProcess, EachTestsServiceStoodBeforeItAndServedNoOtherTest)
 {
     pid_t earlierProcess = -1;
+    const auto beforeIt = forkedAndStanding();
     {
         vtest::FiscalStandIn earlier;
         earlierProcess = earlier.processId();
@@ -241,7 +260,7 @@ TEST (FiscalStandInProcess, EachTestsServiceStoodBeforeItAndServedNoOtherTest)
         ASSERT_TRUE (earlier.waitForExchanges (1));
         earlier.inject (vtest::FiscalStandIn::Fault::http500);
     }
-    const auto standing = forkedAndStanding();
+    const auto standing = withTheSpareForked (beforeIt, earlierProcess);
     vtest::FiscalStandIn next;
     EXPECT_NE (next.processId(), earlierProcess);
     EXPECT_TRUE (among (standing, next.processId())) << "the stand-in's process was made when the test asked for it";
@@ -255,10 +274,13 @@ TEST (FiscalStandInProcess, EachTestsServiceStoodBeforeItAndServedNoOtherTest)
 // one is made for it, and a client that trusts only the test CA refuses it.
 TEST (FiscalStandInProcess, AStandInWithTheUntrustedCertificateIsNotTheSpare)
 {
+    const auto beforeIt = forkedAndStanding();
+    pid_t beforesOwn = -1;
     {
         vtest::FiscalStandIn before; // leaves a spare standing
+        beforesOwn = before.processId();
     }
-    const auto standing = forkedAndStanding();
+    const auto standing = withTheSpareForked (beforeIt, beforesOwn);
     ASSERT_FALSE (standing.empty()) << "no spare stands";
     vtest::FiscalStandIn untrusted (true);
     EXPECT_FALSE (among (standing, untrusted.processId()));
@@ -271,12 +293,15 @@ TEST (FiscalStandInProcess, AStandInWithTheUntrustedCertificateIsNotTheSpare)
 // that failed in it (a fault it does not know), or its process gone.
 TEST (FiscalStandInProcess, AServiceThatDidNotEndWellFailsTheTestThatUsedIt)
 {
+    const auto beforeIt = forkedAndStanding();
+    pid_t beforesOwn = -1;
     {
         vtest::FiscalStandIn before; // leaves a spare standing
+        beforesOwn = before.processId();
     }
     static std::vector<pid_t> standing;
     static pid_t used;
-    standing = forkedAndStanding();
+    standing = withTheSpareForked (beforeIt, beforesOwn);
     EXPECT_NONFATAL_FAILURE (
         {
             vtest::FiscalStandIn service;
@@ -285,7 +310,7 @@ TEST (FiscalStandInProcess, AServiceThatDidNotEndWellFailsTheTestThatUsedIt)
         },
         "has no fault 1000");
     EXPECT_TRUE (among (standing, used));
-    standing = forkedAndStanding();
+    standing = withTheSpareForked (standing, used);
     EXPECT_NONFATAL_FAILURE (
         {
             vtest::FiscalStandIn service;
