@@ -25,6 +25,7 @@
 #include "fiscal/KeyCopyFolder.h"
 #include "platform/CrashHandler.h"
 #include "platform/QuitSignals.h"
+#include "platform/gui/DesktopScale.h"
 #include "platform/gui/UpdateChecker.h"
 
 #include <curl/curl.h>
@@ -37,6 +38,10 @@ using namespace juce;
 namespace
 {
 const char* const kInit = "VindorApplication::initialise";
+// How long after it was asked the start waits for the desktop's factor before the main window
+// opens: the settings tool took 283 ms on a loaded machine, beyond the framework's 200. Asked at the
+// first step, it has usually answered by then; a later answer moves the open windows.
+constexpr int kDesktopScaleWaitMs = 2000;
 
 void log (const String& message)
 {
@@ -143,6 +148,8 @@ ApplicationStartup::~ApplicationStartup()
 bool ApplicationStartup::initialise (Targets targets)
 {
     vindoro::installCrashHandler();
+    desktopScale = std::make_unique<vindoro::DesktopScale>();
+    desktopScale->ask();
     registerSubsystems();
     // Another user's settings, or settings others could have changed, are not the person's: their
     // database, their service address and their folders are used for nothing, and nothing is written.
@@ -173,6 +180,7 @@ bool ApplicationStartup::initialise (Targets targets)
         return false;
     }
 
+    desktopScale->applyOnceAnswered (kDesktopScaleWaitMs);
     applyLookAndFeel (settings);
     openMainWindow (settings);
     routeQuitSignals();
@@ -304,6 +312,7 @@ void ApplicationStartup::shutdown (Targets targets)
     vindoro::quitsignals::remove();
     // No more steps of it while the look-and-feel and the windows go.
     glyphs.reset();
+    desktopScale.reset();
     // An exchange whose wait the person stopped still stores its answer: on the database and
     // with the settings, which go below.
     vindoro::FiscalResend::finishExchanges();

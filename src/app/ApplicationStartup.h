@@ -10,6 +10,10 @@ class GlyphReadiness;
 class LookAndFeel_Vindor;
 class MainWindowCallback;
 class VindorLanguage;
+namespace vindoro
+{
+class DesktopScale;
+}
 namespace vindoro::startup
 {
 class PrivateSettings;
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<juce::FileLogger> logger;
     std::unique_ptr<LookAndFeel_Vindor> lookAndFeel;
     std::unique_ptr<GlyphReadiness> glyphs;
+    std::unique_ptr<vindoro::DesktopScale> desktopScale;
     MainWindowCallback* mainWindowCallback = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationStartup)
