@@ -43,6 +43,21 @@ protected:
 
 juce::String sizeOf (juce::Rectangle<int> r) { return juce::String (r.getWidth()) + "x" + juce::String (r.getHeight()); }
 
+/** Opens the harvest window with the board's button, as its click does: the window, nullptr when
+    none opened; where the button stands in `buttonBounds`. */
+VindorWindow* openHarvest (MainContentComponent& board, juce::Rectangle<int>& buttonBounds)
+{
+    for (int i = 0; i < board.getNumButtons(); ++i)
+        if (board.getButton (i)->getButtonText() == TRANS ("Trgatev"))
+        {
+            buttonBounds = board.getButton (i)->getBounds();
+            board.getButton (i)->triggerClick();
+            pump (100);
+            return dynamic_cast<VindorWindow*> (board.getOpenWindow (i));
+        }
+    return nullptr;
+}
+
 /** In a child on a screen of its own: the desktop's settings tool held from answering while this
     holds, as a loaded machine holds it (a module of the tool's, which every tool this process
     starts from now on loads), and answering once released. */
@@ -118,15 +133,8 @@ void startWithTheDesktopsFactorLate (bool windowsOpenFirst)
         MainWindow main ("Vindoro");
         main.getContent()->removeIntroScreen();
         ASSERT_TRUE (wtest::standsStill (main));
-        auto& board = *main.getContent();
-        VindorWindow* harvest = nullptr;
-        for (int i = 0; i < board.getNumButtons(); ++i)
-            if (board.getButton (i)->getButtonText() == TRANS ("Trgatev"))
-            {
-                board.getButton (i)->triggerClick();
-                pump (100);
-                harvest = dynamic_cast<VindorWindow*> (board.getOpenWindow (i));
-            }
+        juce::Rectangle<int> button;
+        auto* harvest = openHarvest (*main.getContent(), button);
         ASSERT_NE (harvest, nullptr);
         ASSERT_TRUE (wtest::standsStill (*harvest));
         if (windowsOpenFirst)
@@ -165,30 +173,24 @@ TEST_F (ScreenDensity, DISABLED_BoardAndHarvestSayTheirLogicalSizes)
         MainWindow main ("Vindoro");
         main.getContent()->removeIntroScreen();
         ASSERT_TRUE (wtest::standsStill (main));
-        auto& board = *main.getContent();
         juce::String measured;
         measured << "font " << juce::String (look.getDefaultFontSize()) << " row " << defaultRowHeight();
-        for (int i = 0; i < board.getNumButtons(); ++i)
-            if (board.getButton (i)->getButtonText() == TRANS ("Trgatev"))
-            {
-                measured << " board-button " << sizeOf (board.getButton (i)->getBounds());
-                board.getButton (i)->triggerClick();
-                pump (100);
-                auto* harvest = dynamic_cast<VindorWindow*> (board.getOpenWindow (i));
-                ASSERT_NE (harvest, nullptr);
-                ASSERT_TRUE (wtest::standsStill (*harvest));
-                measured << " harvest " << sizeOf (harvest->getBounds());
-                // The server's pixels are the logical size times the scale.
-                const auto shown = wtest::onServer (*harvest);
-                ASSERT_TRUE (shown.has_value());
-                EXPECT_EQ (shown->window.getWidth(), juce::roundToInt (harvest->getWidth() * scale)) << shown->toString();
-                EXPECT_EQ (shown->window.getHeight(), juce::roundToInt (harvest->getHeight() * scale)) << shown->toString();
-                const auto clipped = wtest::clippedParts (*harvest);
-                EXPECT_TRUE (clipped.isEmpty()) << clipped.joinIntoString ("\n");
-                const auto name = "/tmp/vindoro-shots/density-" + juce::String (juce::roundToInt (dpi)) + "dpi-scale" + juce::String (scale);
-                wtest::writePng (wtest::snapshot (*harvest), name + "-harvest.png");
-                wtest::writePng (wtest::snapshot (main), name + "-board.png");
-            }
+        juce::Rectangle<int> button;
+        auto* harvest = openHarvest (*main.getContent(), button);
+        ASSERT_NE (harvest, nullptr);
+        measured << " board-button " << sizeOf (button);
+        ASSERT_TRUE (wtest::standsStill (*harvest));
+        measured << " harvest " << sizeOf (harvest->getBounds());
+        // The server's pixels are the logical size times the scale.
+        const auto shown = wtest::onServer (*harvest);
+        ASSERT_TRUE (shown.has_value());
+        EXPECT_EQ (shown->window.getWidth(), juce::roundToInt (harvest->getWidth() * scale)) << shown->toString();
+        EXPECT_EQ (shown->window.getHeight(), juce::roundToInt (harvest->getHeight() * scale)) << shown->toString();
+        const auto clipped = wtest::clippedParts (*harvest);
+        EXPECT_TRUE (clipped.isEmpty()) << clipped.joinIntoString ("\n");
+        const auto name = "/tmp/vindoro-shots/density-" + juce::String (juce::roundToInt (dpi)) + "dpi-scale" + juce::String (scale);
+        wtest::writePng (wtest::snapshot (*harvest), name + "-harvest.png");
+        wtest::writePng (wtest::snapshot (main), name + "-board.png");
         std::printf ("%s%s\n", kMeasured, measured.toRawUTF8());
         closeAllWindows();
         pump (50);
