@@ -58,6 +58,30 @@ VindorWindow* openHarvest (MainContentComponent& board, juce::Rectangle<int>& bu
     return nullptr;
 }
 
+/** The program's look installed as the start-up installs it, before any window is built, and the
+    board opened under it; the windows and the look go at the end. */
+struct BoardOnScreen
+{
+    BoardOnScreen()
+    {
+        look.setDefaultSansSerifTypefaceName ("DejaVu Sans");
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        vindoro::wireBoardWindows();
+        main = std::make_unique<MainWindow> ("Vindoro");
+        main->getContent()->removeIntroScreen();
+    }
+    ~BoardOnScreen()
+    {
+        closeAllWindows();
+        pump (50);
+        main.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    LookAndFeel_Vindor look;
+    std::unique_ptr<MainWindow> main;
+};
+
 /** In a child on a screen of its own: the desktop's settings tool held from answering while this
     holds, as a loaded machine holds it (a module of the tool's, which every tool this process
     starts from now on loads), and answering once released. */
@@ -125,35 +149,26 @@ void startWithTheDesktopsFactorLate (bool windowsOpenFirst)
         tool.release();
     desktopScale.applyOnceAnswered (windowsOpenFirst ? 0 : 10000);
 
-    LookAndFeel_Vindor look;
-    look.setDefaultSansSerifTypefaceName ("DejaVu Sans");
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    BoardOnScreen screen;
+    auto& main = *screen.main;
+    ASSERT_TRUE (wtest::standsStill (main));
+    juce::Rectangle<int> button;
+    auto* harvest = openHarvest (*main.getContent(), button);
+    ASSERT_NE (harvest, nullptr);
+    ASSERT_TRUE (wtest::standsStill (*harvest));
+    if (windowsOpenFirst)
     {
-        vindoro::wireBoardWindows();
-        MainWindow main ("Vindoro");
-        main.getContent()->removeIntroScreen();
-        ASSERT_TRUE (wtest::standsStill (main));
-        juce::Rectangle<int> button;
-        auto* harvest = openHarvest (*main.getContent(), button);
-        ASSERT_NE (harvest, nullptr);
-        ASSERT_TRUE (wtest::standsStill (*harvest));
-        if (windowsOpenFirst)
-        {
-            std::printf ("%sbefore%s\n", kMeasured, measureAtScale (main, *harvest, 1.0).toRawUTF8());
-            tool.release();
-            EXPECT_TRUE (wtest::waitFor ([&] { return desktop.getDisplays().getPrimaryDisplay()->scale == 2.0; }, 20000))
-                << "the desktop's factor was not taken";
-            EXPECT_TRUE (wtest::standsStill (main));
-            EXPECT_TRUE (wtest::standsStill (*harvest));
-        }
-        EXPECT_EQ (desktop.getDisplays().getPrimaryDisplay()->scale, 2.0);
-        std::printf ("%safter%s\n", kMeasured, measureAtScale (main, *harvest, 2.0).toRawUTF8());
-        const auto name = juce::String ("/tmp/vindoro-shots/late-factor-") + (windowsOpenFirst ? "windows-first" : "answer-first");
-        wtest::writePng (wtest::snapshot (*harvest), name + "-harvest.png");
-        closeAllWindows();
-        pump (50);
+        std::printf ("%sbefore%s\n", kMeasured, measureAtScale (main, *harvest, 1.0).toRawUTF8());
+        tool.release();
+        EXPECT_TRUE (wtest::waitFor ([&] { return desktop.getDisplays().getPrimaryDisplay()->scale == 2.0; }, 20000))
+            << "the desktop's factor was not taken";
+        EXPECT_TRUE (wtest::standsStill (main));
+        EXPECT_TRUE (wtest::standsStill (*harvest));
     }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    EXPECT_EQ (desktop.getDisplays().getPrimaryDisplay()->scale, 2.0);
+    std::printf ("%safter%s\n", kMeasured, measureAtScale (main, *harvest, 2.0).toRawUTF8());
+    const auto name = juce::String ("/tmp/vindoro-shots/late-factor-") + (windowsOpenFirst ? "windows-first" : "answer-first");
+    wtest::writePng (wtest::snapshot (*harvest), name + "-harvest.png");
 }
 } // namespace
 
@@ -164,38 +179,28 @@ TEST_F (ScreenDensity, DISABLED_BoardAndHarvestSayTheirLogicalSizes)
     const auto scale = wtest::OwnScreen::takeTheDesktopsScale();
     const auto dpi = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->dpi;
 
-    // Installed as the start-up installs it, before any window is built.
-    LookAndFeel_Vindor look;
-    look.setDefaultSansSerifTypefaceName ("DejaVu Sans");
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
-    {
-        vindoro::wireBoardWindows();
-        MainWindow main ("Vindoro");
-        main.getContent()->removeIntroScreen();
-        ASSERT_TRUE (wtest::standsStill (main));
-        juce::String measured;
-        measured << "font " << juce::String (look.getDefaultFontSize()) << " row " << defaultRowHeight();
-        juce::Rectangle<int> button;
-        auto* harvest = openHarvest (*main.getContent(), button);
-        ASSERT_NE (harvest, nullptr);
-        measured << " board-button " << sizeOf (button);
-        ASSERT_TRUE (wtest::standsStill (*harvest));
-        measured << " harvest " << sizeOf (harvest->getBounds());
-        // The server's pixels are the logical size times the scale.
-        const auto shown = wtest::onServer (*harvest);
-        ASSERT_TRUE (shown.has_value());
-        EXPECT_EQ (shown->window.getWidth(), juce::roundToInt (harvest->getWidth() * scale)) << shown->toString();
-        EXPECT_EQ (shown->window.getHeight(), juce::roundToInt (harvest->getHeight() * scale)) << shown->toString();
-        const auto clipped = wtest::clippedParts (*harvest);
-        EXPECT_TRUE (clipped.isEmpty()) << clipped.joinIntoString ("\n");
-        const auto name = "/tmp/vindoro-shots/density-" + juce::String (juce::roundToInt (dpi)) + "dpi-scale" + juce::String (scale);
-        wtest::writePng (wtest::snapshot (*harvest), name + "-harvest.png");
-        wtest::writePng (wtest::snapshot (main), name + "-board.png");
-        std::printf ("%s%s\n", kMeasured, measured.toRawUTF8());
-        closeAllWindows();
-        pump (50);
-    }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    BoardOnScreen screen;
+    auto& main = *screen.main;
+    ASSERT_TRUE (wtest::standsStill (main));
+    juce::String measured;
+    measured << "font " << juce::String (screen.look.getDefaultFontSize()) << " row " << defaultRowHeight();
+    juce::Rectangle<int> button;
+    auto* harvest = openHarvest (*main.getContent(), button);
+    ASSERT_NE (harvest, nullptr);
+    measured << " board-button " << sizeOf (button);
+    ASSERT_TRUE (wtest::standsStill (*harvest));
+    measured << " harvest " << sizeOf (harvest->getBounds());
+    // The server's pixels are the logical size times the scale.
+    const auto shown = wtest::onServer (*harvest);
+    ASSERT_TRUE (shown.has_value());
+    EXPECT_EQ (shown->window.getWidth(), juce::roundToInt (harvest->getWidth() * scale)) << shown->toString();
+    EXPECT_EQ (shown->window.getHeight(), juce::roundToInt (harvest->getHeight() * scale)) << shown->toString();
+    const auto clipped = wtest::clippedParts (*harvest);
+    EXPECT_TRUE (clipped.isEmpty()) << clipped.joinIntoString ("\n");
+    const auto name = "/tmp/vindoro-shots/density-" + juce::String (juce::roundToInt (dpi)) + "dpi-scale" + juce::String (scale);
+    wtest::writePng (wtest::snapshot (*harvest), name + "-harvest.png");
+    wtest::writePng (wtest::snapshot (main), name + "-board.png");
+    std::printf ("%s%s\n", kMeasured, measured.toRawUTF8());
 }
 
 TEST (ScreenDensityOnScreens, BoardAndHarvestKeepOneLogicalSizeAt96And192DotsPerInchAtScale1And2)
