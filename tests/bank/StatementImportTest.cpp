@@ -4,20 +4,26 @@
 // asked for is honoured between files. First on a reader of the test's own, then on the program's
 // camt.053 reader with files that pass their version's schema.
 #include "bank/StatementImport.h"
+#include "bank/CamtWriter.h"
 #include "core/MyExceptions.h"
 #include "core/TextHelpers.h"
 #include "db/DbConnection.h"
 #include "db/DbTransaction.h"
 #include "db/SQLtoXml.h"
+#include "support/Conformance.h"
 #include "support/FaultInjection.h"
 #include "support/InterruptAtRead.h"
+#include "support/TestChild.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using juce::String;
 using juce::StringArray;
@@ -381,4 +387,178 @@ TEST_F (CamtImportRun, AnotherWorkstationSavingIsSaidAndNothingIsBooked)
     // Once the other workstation is done, the same file books.
     EXPECT_FALSE (StatementImport::run ({ good }, StatementImport::bankaReader(), worker).failed);
     EXPECT_EQ (statements(), StringArray ({ "IZP-2018-02|3" }));
+}
+
+//==============================================================================
+// A backup taken while another workstation imports statements into the shared file.
+namespace
+{
+constexpr const char* kImportingWorkstation = "StatementImportChild.DISABLED_ImportsEveryFileOfTheFolderInTurn";
+constexpr const char* kImportDatabaseVariable = "VINDORO_IMPORT_DATABASE"; // the shared file
+constexpr const char* kImportFolderVariable = "VINDORO_IMPORT_FOLDER";     // the statement files, imported by name
+constexpr const char* kImportDoneFile = "done";                       // in the folder, once the child has ended
+constexpr int kImportedFiles = 60;
+constexpr int kEntriesPerStatement = 16;
+// A bound on the copies taken, should the other workstation never say it has ended.
+constexpr int kMostCopies = 5000;
+
+String importedFileName (int n) { return "izpisek-" + String (n).paddedLeft ('0', 3) + ".xml"; }
+
+/** Day `n` of a run of statements, one a calendar day from the first of May. */
+String importedDay (int n) { return (juce::Time (2026, 4, 1, 12, 0) + juce::RelativeTime::days (n)).formatted ("%Y-%m-%d"); }
+
+/** The statements of one account, day after day, each opening with the one before's closing and
+    its entries all different (references, amounts, sides), as a bank sends two months of them. */
+std::vector<camt_writer::Stmt> importedStatements()
+{
+    std::vector<camt_writer::Stmt> statements;
+    long long balance = 500000;
+    for (int n = 0; n < kImportedFiles; ++n)
+    {
+        camt_writer::Stmt s;
+        s.id = "IZP-U" + String (n + 1);
+        s.day = importedDay (n);
+        s.electronic = s.legal = String (n + 1);
+        s.opening = balance;
+        for (int e = 0; e < kEntriesPerStatement; ++e)
+        {
+            camt_writer::Entry entry;
+            entry.bookingDay = entry.valueDay = s.day;
+            entry.debit = e % 5 == 4;
+            entry.amount = camt_writer::amountText (1000 + 37 * e + 101 * n);
+            entry.reference = "SI00 " + String (n + 1) + "-" + String (e + 1);
+            entry.text = "Racun " + String (n + 1) + "/" + String (e + 1);
+            balance += entry.debit ? -camt_writer::centsOf (entry.amount) : camt_writer::centsOf (entry.amount);
+            s.entries.push_back (entry);
+        }
+        statements.push_back (s);
+    }
+    return statements;
+}
+
+/** In the child: another workstation imports the folder's files one after another through the
+    program's import, each booked in a transaction of its own: a mark once it has begun, and the
+    file "done" in the folder once it has ended, however it ended. */
+void importEveryFileInTurn()
+{
+    const char* database = std::getenv (kImportDatabaseVariable);
+    const char* folder = std::getenv (kImportFolderVariable);
+    ASSERT_TRUE (database != nullptr && folder != nullptr);
+    const juce::File files (String::fromUTF8 (folder));
+    struct Done
+    {
+        juce::File file;
+        ~Done() { file.create(); }
+    } done { files.getChildFile (kImportDoneFile) };
+    vtest::TestSettings settings;
+    settings.user().setValue ("dbfilename", String::fromUTF8 (database));
+    RecordingWorker worker;
+    ASSERT_EQ (::write (1, "@\n", 2), 2);
+    for (int n = 0; n < kImportedFiles; ++n)
+    {
+        const auto file = files.getChildFile (importedFileName (n));
+        const auto result = StatementImport::run ({ file.getFullPathName() }, StatementImport::bankaReader(), worker);
+        ASSERT_FALSE (result.failed) << file.getFileName() << ": " << result.errorText;
+        ASSERT_EQ (result.importedIds.size(), 1) << file.getFileName();
+    }
+    SqlitetoXml::disconnect();
+}
+
+const vtest::ChildWork kImportingWorkstationWork (kImportingWorkstation, importEveryFileInTurn);
+
+/** Empty when the copy is one committed state of the shared file as an import leaves it: it
+    opens, the library finds it sound, it carries `version`, and each statement stored in it has
+    every one of its entries, adding up from its opening to its closing. Else what is wrong. */
+String whyNotWholeStatements (const juce::File& copy, const String& version, int* statementsHeld)
+{
+    const auto integrity = vtest::valueOf (copy, "PRAGMA integrity_check");
+    if (integrity != "ok")
+        return "integrity: " + integrity;
+    if (const auto held = vtest::valueOf (copy, "SELECT val_i FROM settings WHERE ime='dbversion'"); held != version)
+        return "version " + held + " of " + version;
+    StringArray wrong;
+    const auto rows = vtest::rowsOf (copy, "SELECT b.oznaka, b.bankref, count(t.id), CAST(round(total(t.dobro-t.breme)*100) AS INTEGER) "
+                                           "FROM bizpisek b LEFT JOIN transakcija t ON t.bizpisek=b.id WHERE b.id>1 GROUP BY b.id ORDER BY b.id");
+    for (const auto& row : rows)
+    {
+        const auto columns = StringArray::fromTokens (row, "|", {});
+        const auto facts = StringArray::fromTokens (columns[1], "\x1f", {});
+        if (columns.size() != 4 || facts.size() < 7)
+        {
+            wrong.add (row);
+            continue;
+        }
+        const auto opening = facts[5].getLargeIntValue(), closing = facts[6].getLargeIntValue();
+        if (columns[2].getIntValue() != kEntriesPerStatement || opening + columns[3].getLargeIntValue() != closing)
+            wrong.add (columns[0] + ": " + columns[2] + " entries adding " + columns[3] + " to " + String (opening) + ", its closing " + String (closing));
+    }
+    *statementsHeld = rows.size();
+    return wrong.joinIntoString ("; ");
+}
+} // namespace
+
+// Run only as the workstation of the test below, which names the file and folder in the environment.
+TEST (StatementImportChild, DISABLED_ImportsEveryFileOfTheFolderInTurn)
+{
+    importEveryFileInTurn();
+}
+
+// Another workstation imports statement after statement into the shared file while this one takes
+// backups: each copy reported done opens, is sound, carries the file's version and holds whole
+// statements only; a backup that could not be taken leaves nothing under its name.
+TEST_F (CamtImportRun, BackupsTakenWhileAnotherWorkstationImportsHoldWholeStatements)
+{
+    VTEST_CONFORMANCE_FILE (xsd, "camt053/camt.053.001.04.xsd");
+    const auto files = folder.file ("statements");
+    ASSERT_TRUE (files.createDirectory());
+    int n = 0;
+    for (const auto& statement : importedStatements())
+    {
+        const auto file = files.getChildFile (importedFileName (n++));
+        ASSERT_TRUE (file.replaceWithText (camt_writer::camt ("04", statement)));
+        ASSERT_EQ (camt_writer::schemaErrors (xsd, file), "") << file.getFileName();
+    }
+    // The size a few years of bookings give a company's file (8 MB), so that a copy takes as long
+    // as a real one does, not the moment the half-megabyte file shipped new takes.
+    ASSERT_TRUE (vtest::execOn (database.file(), "CREATE TABLE earlier_years (what BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                                 "SELECT i+1 FROM n WHERE i<2000) INSERT INTO earlier_years SELECT randomblob(4000) FROM n"));
+    const auto version = vtest::valueOf (database.file(), "SELECT val_i FROM settings WHERE ime='dbversion'");
+    ASSERT_GT (version.getIntValue(), 0);
+    SqlitetoXml::disconnect(); // the other workstation opens the file as a program of its own does
+
+    const auto copies = folder.file ("copies");
+    ASSERT_TRUE (copies.createDirectory());
+    setenv (kImportDatabaseVariable, database.file().getFullPathName().toRawUTF8(), 1);
+    setenv (kImportFolderVariable, files.getFullPathName().toRawUTF8(), 1);
+    StringArray torn;
+    int whole = 0, failed = 0, midImport = 0;
+    {
+        vtest::TestChild workstation (kImportingWorkstation);
+        ASSERT_TRUE (workstation.started() && workstation.awaitMarks (1)) << workstation.lastWords();
+        // One copy after another, whatever the other workstation is doing meanwhile.
+        for (int k = 0; ! files.getChildFile (kImportDoneFile).exists() && k < kMostCopies; ++k)
+        {
+            const auto copy = copies.getChildFile ("copy" + String (k) + ".db");
+            if (! SqlitetoXml::backupDatabase (copy))
+            {
+                ++failed;
+                EXPECT_FALSE (copy.exists()) << "a failed backup left " << copy.getFileName();
+                continue;
+            }
+            int held = 0;
+            if (const auto why = whyNotWholeStatements (copy, version, &held); why.isNotEmpty())
+                torn.add (copy.getFileName() + ": " + why);
+            else
+                ++whole;
+            midImport += held > 0 && held < kImportedFiles ? 1 : 0;
+            copy.deleteFile();
+        }
+        ASSERT_TRUE (workstation.wait()) << workstation.lastWords();
+    }
+    EXPECT_TRUE (torn.isEmpty()) << torn.size() << " of " << (whole + torn.size()) << " copies reported done are not whole:\n"
+                                 << torn.joinIntoString ("\n");
+    EXPECT_GT (midImport, 0) << "no copy was taken while the other workstation imported";
+    EXPECT_EQ (copies.getNumberOfChildFiles (juce::File::findFiles, "*"), 0) << "a copy left something beside it";
+    EXPECT_EQ (statements().size(), kImportedFiles);
+    std::cout << whole + torn.size() << " copies reported done, " << midImport << " of them taken mid-import, " << failed << " backups refused\n";
 }
