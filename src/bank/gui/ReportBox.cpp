@@ -2,6 +2,7 @@
 #include "bank/gui/WideAlert.h"
 
 #include "db/DbTransaction.h"
+#include "frame/BoxOverOwner.h"
 #include "frame/MessageBoxes.h"
 
 #include <cmath>
@@ -128,5 +129,7 @@ void ReportBox::show (int icon, const juce::String& title, const juce::StringArr
     window.addCustomComponent (&list);
     window.addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     WideAlert::fit (window, list);
+    BoxOverOwner placement (window, owner);
+    placement.place();
     window.runModalLoop();
 }
