@@ -35,11 +35,27 @@ protected:
         board.reset();
         wtest::unwireBoard();
         PregledBazeStranka::editorMaker = nullptr;
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
         pump();
         PartnersDb::TearDown();
     }
 
     int boardIndex (const juce::String& label) { return wtest::boardButtonIndex (*board, label); }
+
+    /** The party register as a Slovenian user opens it from the board's "Stranke", its window in
+        `registerWindow`; null when it did not open. */
+    PregledBazeStranka* openPartiesInSlovenian()
+    {
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        const int index = boardIndex (TRANS ("Stranke"));
+        if (index < 0)
+            return nullptr;
+        board->getButton (index)->triggerClick();
+        pump (100);
+        registerWindow = dynamic_cast<VindorWindow*> (board->getOpenWindow (index));
+        return contentOf<PregledBazeStranka> (registerWindow);
+    }
 
     template <typename Row>
     static Row* rowCaptioned (juce::Component& form, const juce::String& caption)
@@ -63,6 +79,7 @@ protected:
     }
 
     std::unique_ptr<MainContentComponent> board;
+    VindorWindow* registerWindow = nullptr;
     vtest::ScriptedAnswerer answers;
 };
 } // namespace
@@ -183,14 +200,7 @@ TEST_F (PartiesFromTheBoard, ANewPartyWithItsKindsPostOfficeAndAccount)
 // nothing was typed into closes without a question.
 TEST_F (PartiesFromTheBoard, AFormWithTypedWorkAsksBeforeAnyRoadDropsIt)
 {
-    juce::LocalisedStrings::setCurrentMappings (
-        new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-    const int index = boardIndex (TRANS ("Stranke"));
-    ASSERT_GE (index, 0);
-    board->getButton (index)->triggerClick();
-    pump (100);
-    auto* registerWindow = dynamic_cast<VindorWindow*> (board->getOpenWindow (index));
-    auto* parties = contentOf<PregledBazeStranka> (registerWindow);
+    auto* parties = openPartiesInSlovenian();
     ASSERT_NE (parties, nullptr);
 
     struct Road
@@ -292,14 +302,7 @@ bool xDoubleClickAt (juce::Component& target, juce::Point<int> local)
 TEST_F (PartiesFromTheBoard, ADoubleClickOnAChoosersRowEndsInTheChooser)
 {
     ASSERT_NE (wtest::xInputDisplay(), nullptr);
-    juce::LocalisedStrings::setCurrentMappings (
-        new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-    const int index = boardIndex (TRANS ("Stranke"));
-    ASSERT_GE (index, 0);
-    board->getButton (index)->triggerClick();
-    pump (100);
-    auto* registerWindow = dynamic_cast<VindorWindow*> (board->getOpenWindow (index));
-    auto* parties = contentOf<PregledBazeStranka> (registerWindow);
+    auto* parties = openPartiesInSlovenian();
     ASSERT_NE (parties, nullptr);
     registerWindow->setBounds (0, 0, 900, 700);
     pump (100);
