@@ -1,4 +1,5 @@
 #include "frame/MessageBoxes.h"
+#include "frame/BoxOverOwner.h"
 #include "db/DbTransaction.h"
 #include "platform/gui/KeyboardHolder.h"
 #include "platform/gui/WindowSystemEvents.h"
@@ -147,6 +148,9 @@ int askModalQuestion (const ModalQuestion& question, juce::Component* owner)
                 box.addLetter (key, b.result);
         }
     }
+    // Over its owner whatever the moment: one still coming up, or on no screen yet.
+    BoxOverOwner placement (box, owner);
+    placement.place();
     const int result = box.runModalLoop();
     // What the box uncovers when it goes is painted at once, not at the person's next input.
     juce::MessageManager::callAsync ([] { KeyboardHolder::wakeTheFramework(); });

@@ -5,6 +5,7 @@
 #include "frame/VindorWindow.h"
 #include "widgets/PregledBaze.h"
 #include "frame/BringForward.h"
+#include "frame/CloseAfterTheClick.h"
 
 RegisterPicker::RegisterPicker (juce::Component* owner, Setup setup) : ownerComponent (owner), pickerSetup (setup) {}
 
@@ -82,6 +83,14 @@ void RegisterPicker::closeChild()
     currentChild = nullptr;
 }
 
+void RegisterPicker::closeChildAfterThePick()
+{
+    auto* child = currentChild.get();
+    currentChild = nullptr;
+    if (child != nullptr)
+        vindoro::closeAfterTheClick (*child);
+}
+
 bool RegisterPicker::takePick (const juce::XmlElement*)
 {
     return false;
@@ -105,7 +114,7 @@ void RegisterPicker::changeListenerCallback (juce::ChangeBroadcaster* source)
             if (row == nullptr)
                 vindoro::vlog (juce::String (pickerSetup.logName) + "::changeListenerCallback", "WARNING: row pointer is empty");
             if (takePick (row))
-                closeChild();
+                closeChildAfterThePick();
             return;
         }
         case ButtonCode::edit:

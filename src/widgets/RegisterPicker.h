@@ -53,6 +53,9 @@ protected:
     /** Brings the open child window to the front; true when there is one. */
     bool bringChildToFront();
     void closeChild();
+    /** Closes the browser a pick was made in, once the click that picked (a double click's second
+        press too) has ended in it; forgets it at once. */
+    void closeChildAfterThePick();
 
     juce::Component* ownerComponent = nullptr;
     Setup pickerSetup;

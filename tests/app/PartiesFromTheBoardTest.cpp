@@ -14,6 +14,7 @@
 #include "partners/gui/PregledBazeStranka.h"
 #include "support/BoardWiring.h"
 #include "support/ScriptedAnswerer.h"
+#include "support/XInput.h"
 
 using namespace ptest;
 
@@ -34,11 +35,27 @@ protected:
         board.reset();
         wtest::unwireBoard();
         PregledBazeStranka::editorMaker = nullptr;
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
         pump();
         PartnersDb::TearDown();
     }
 
     int boardIndex (const juce::String& label) { return wtest::boardButtonIndex (*board, label); }
+
+    /** The party register as a Slovenian user opens it from the board's "Stranke", its window in
+        `registerWindow`; null when it did not open. */
+    PregledBazeStranka* openPartiesInSlovenian()
+    {
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
+        const int index = boardIndex (TRANS ("Stranke"));
+        if (index < 0)
+            return nullptr;
+        board->getButton (index)->triggerClick();
+        pump (100);
+        registerWindow = dynamic_cast<VindorWindow*> (board->getOpenWindow (index));
+        return contentOf<PregledBazeStranka> (registerWindow);
+    }
 
     template <typename Row>
     static Row* rowCaptioned (juce::Component& form, const juce::String& caption)
@@ -62,6 +79,7 @@ protected:
     }
 
     std::unique_ptr<MainContentComponent> board;
+    VindorWindow* registerWindow = nullptr;
     vtest::ScriptedAnswerer answers;
 };
 } // namespace
@@ -182,14 +200,7 @@ TEST_F (PartiesFromTheBoard, ANewPartyWithItsKindsPostOfficeAndAccount)
 // nothing was typed into closes without a question.
 TEST_F (PartiesFromTheBoard, AFormWithTypedWorkAsksBeforeAnyRoadDropsIt)
 {
-    juce::LocalisedStrings::setCurrentMappings (
-        new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-    const int index = boardIndex (TRANS ("Stranke"));
-    ASSERT_GE (index, 0);
-    board->getButton (index)->triggerClick();
-    pump (100);
-    auto* registerWindow = dynamic_cast<VindorWindow*> (board->getOpenWindow (index));
-    auto* parties = contentOf<PregledBazeStranka> (registerWindow);
+    auto* parties = openPartiesInSlovenian();
     ASSERT_NE (parties, nullptr);
 
     struct Road
@@ -252,5 +263,90 @@ TEST_F (PartiesFromTheBoard, AFormWithTypedWorkAsksBeforeAnyRoadDropsIt)
     press (untouched, TRANS ("Cancel"));
     EXPECT_EQ (untouched, nullptr);
     EXPECT_EQ (answers.asked.size(), 0u);
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+namespace
+{
+/** A double click through the X server at a point of `target`, as a person gives it: the second
+    press comes once the program has heard the first, well inside a double click's time. */
+bool xDoubleClickAt (juce::Component& target, juce::Point<int> local)
+{
+    auto* display = wtest::xInputDisplay();
+    auto* peer = target.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return false;
+    const auto inWindow = peer->getComponent().getLocalPoint (&target, local);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), DefaultRootWindow (display),
+                           inWindow.x, inWindow.y, &x, &y, &child);
+    XTestFakeMotionEvent (display, DefaultScreen (display), x, y, wtest::kXCurrentTime);
+    XSync (display, wtest::kXFalse);
+    pump (60);
+    for (int press = 0; press < 2; ++press)
+    {
+        wtest::PressHeard heard;
+        wtest::xPressAndRelease (display);
+        if (! wtest::waitFor ([&] { return heard.heard; }, 2000))
+            return false;
+        pump (40);
+    }
+    return true;
+}
+} // namespace
+
+// A post office chosen with a double click, as many people choose from a list, its row over the
+// party list: the first press picks it and the chooser goes, and the second press ends in the
+// chooser too, never on the party list that lay beneath it, whose selected party stays the same.
+TEST_F (PartiesFromTheBoard, ADoubleClickOnAChoosersRowEndsInTheChooser)
+{
+    ASSERT_NE (wtest::xInputDisplay(), nullptr);
+    auto* parties = openPartiesInSlovenian();
+    ASSERT_NE (parties, nullptr);
+    registerWindow->setBounds (0, 0, 900, 700);
+    pump (100);
+    clickRow (*parties, 0);
+    ASSERT_NE (parties->getSelectedRow(), nullptr);
+    const auto selectedParty = parties->getSelectedRow()->getStringAttribute ("id");
+
+    press (registerWindow, TRANS ("Insert"));
+    auto* form = dynamic_cast<VindorWindow*> (parties->getInsertWindow());
+    auto* editor = contentOf<AddStranka> (form);
+    ASSERT_NE (editor, nullptr);
+    form->setBounds (920, 0, 660, 900);
+    auto* postOffice = rowCaptioned<PostaValButton> (*editor, TRANS ("stranka_postaime"));
+    ASSERT_NE (postOffice, nullptr);
+    clickButtonOf (*postOffice);
+    juce::Component::SafePointer<VindorWindow> chooser (childOf (*postOffice));
+    auto* offices = contentOf<PregledBazePosta> (chooser);
+    ASSERT_NE (offices, nullptr);
+    chooser->setSize (500, 400);
+    pump (100);
+
+    // The chooser stands so that its row of Maribor lies over the fourth party of the list.
+    const int office = columnOf (*offices, "ime").indexOf ("Maribor - dostava");
+    ASSERT_GE (office, 0);
+    offices->getTable().scrollToEnsureRowIsOnscreen (office);
+    pump (60);
+    auto* officeRow = offices->getTable().getComponentForRowNumber (office);
+    ASSERT_NE (officeRow, nullptr);
+    auto* partyRow = parties->getTable().getComponentForRowNumber (3);
+    ASSERT_NE (partyRow, nullptr);
+    const auto point = officeRow->getLocalBounds().getCentre();
+    const auto target = partyRow->getScreenBounds().getCentre();
+    chooser->setTopLeftPosition (chooser->getPosition() + target - officeRow->localPointToGlobal (point));
+    ASSERT_TRUE (wtest::waitFor ([&] { return officeRow->localPointToGlobal (point) == target && chooser->isShowing(); }));
+    pump (200);
+
+    ASSERT_TRUE (xDoubleClickAt (*officeRow, point));
+    ASSERT_TRUE (wtest::waitFor ([&] { return chooser == nullptr; })) << "the chooser stayed open";
+    pump (200);
+    EXPECT_EQ (editor->field ("postaime").toString(), "Maribor - dostava");
+    EXPECT_EQ (editor->field ("postnast").toString(), "2000");
+    ASSERT_NE (parties->getSelectedRow(), nullptr) << "the party list lost its selected party";
+    EXPECT_EQ (parties->getSelectedRow()->getStringAttribute ("id"), selectedParty) << "the second press fell on the party list";
+    EXPECT_EQ (parties->getTable().getNumSelectedRows(), 1);
+    EXPECT_TRUE (parties->getTable().isRowSelected (0));
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }

@@ -176,6 +176,109 @@ TEST (MessageBoxes, LettersTypedBeforeAQuestionShowsDoNotAnswerIt)
     EXPECT_EQ (askYesNoCancel (vindoro::kIconQuestion, "Vprasanje", "Shranim?", &host), 2);
 }
 
+namespace
+{
+/** Watches the next box that opens: once it shows, `onShown` runs (what happens meanwhile around
+    it); then it waits, up to three seconds, until the box has stood over `over()` for a moment,
+    notes where it stands and closes it. */
+struct BoxWatch : juce::Timer
+{
+    BoxWatch (std::function<juce::Component*()> window, std::function<void()> shown) : over (std::move (window)), onShown (std::move (shown))
+    {
+        startTimer (20);
+    }
+
+    void timerCallback() override
+    {
+        auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        if (box == nullptr || ! box->isShowing())
+            return;
+        const auto now = juce::Time::getMillisecondCounter();
+        if (! seen)
+        {
+            seen = true;
+            since = now;
+            if (onShown)
+                onShown();
+        }
+        auto* window = over();
+        const bool overIt = window != nullptr && window->getScreenBounds().contains (box->getScreenBounds().getCentre());
+        if (! overIt)
+            overSince = 0;
+        else if (overSince == 0)
+            overSince = now;
+        if ((overSince != 0 && now - overSince >= 300) || now - since >= 3000)
+        {
+            stopTimer();
+            boxBounds = box->getScreenBounds();
+            windowBounds = window != nullptr ? window->getScreenBounds() : juce::Rectangle<int>();
+            box->exitModalState (1);
+        }
+    }
+
+    std::function<juce::Component*()> over;
+    std::function<void()> onShown;
+    bool seen = false;
+    juce::uint32 since = 0, overSince = 0;
+    juce::Rectangle<int> boxBounds, windowBounds;
+};
+} // namespace
+
+// A box comes up over the window it belongs to, whatever the moment it is asked at: asked by a
+// window's part still being built (on no screen yet) or by nothing, it stands over the window the
+// person works in, never in a corner of the screen; asked while its window is still coming up, it
+// follows that window to where it comes to rest.
+TEST (MessageBoxes, ABoxStandsOverItsOwnerWhateverTheMoment)
+{
+    ASSERT_EQ (vindoro::getModalAnswerer(), nullptr);
+    ASSERT_NE (wtest::xInputDisplay(), nullptr) << "no X server";
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    // The window the person works in, away from the middle of the screen and from its corners.
+    juce::DocumentWindow working ("Delo", juce::Colours::white, 0);
+    working.setBounds (screen.getRight() - 620, screen.getBottom() - 480, 560, 420);
+    working.setVisible (true);
+    ASSERT_TRUE (wtest::waitFor ([&]
+    {
+        if (! working.hasKeyboardFocus (true))
+            working.grabKeyboardFocus();
+        return working.isShowing() && working.getPeer()->isFocused();
+    }));
+
+    juce::Component notYetShown;
+    notYetShown.setSize (400, 300);
+    juce::DocumentWindow comingUp ("Novo okno", juce::Colours::white, 0);
+    auto* comingUpContent = new juce::Component();
+    comingUpContent->setSize (420, 320);
+    comingUp.setContentOwned (comingUpContent, true);
+    const auto restsAt = juce::Point<int> (screen.getX() + 60, screen.getBottom() - 400);
+
+    struct Case
+    {
+        const char* name;
+        juce::Component* owner;
+        juce::Component* standsOver;
+        std::function<void()> start, whileShown;
+    };
+    const Case cases[] = {
+        { "a part of a window still being built", &notYetShown, &working, {}, {} },
+        { "no owner", nullptr, &working, {}, {} },
+        { "a window still coming up", comingUpContent, &comingUp,
+          [&] { comingUp.setTopLeftPosition (screen.getX() + 20, screen.getY() + 20); comingUp.setVisible (true); },
+          [&] { comingUp.setTopLeftPosition (restsAt); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (c.start)
+            c.start();
+        BoxWatch watch ([&c] { return c.standsOver; }, c.whileShown);
+        showMessageOK (vindoro::kIconWarning, "Napaka", "Podatkov ni mogoce naloziti.", c.owner);
+        ASSERT_TRUE (watch.seen) << "no box";
+        EXPECT_TRUE (watch.windowBounds.contains (watch.boxBounds.getCentre()))
+            << "the box stood at " << watch.boxBounds.toString() << ", its window at " << watch.windowBounds.toString();
+    }
+}
+
 TEST (MessageBoxes, ProgressThreadsRunWithoutAPerson)
 {
     vtest::ScriptedAnswerer answers;

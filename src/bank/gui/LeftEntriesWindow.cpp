@@ -1,6 +1,7 @@
 #include "bank/gui/LeftEntriesWindow.h"
 #include "bank/gui/LeftEntriesLines.h"
 #include "bank/gui/WideAlert.h"
+#include "frame/BoxOverOwner.h"
 
 #include "core/DateTime.h"
 #include "core/MyExceptions.h"
@@ -319,6 +320,8 @@ std::vector<bool> LeftEntriesWindow::ask (const std::vector<Banka::Suspect>& lef
     window.addCustomComponent (&list);
     window.addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
     WideAlert::fit (window, list);
+    BoxOverOwner placement (window, owner);
+    placement.place();
     // The keys go to the lines from the start, the first one chosen: Space ticks it at once.
     auto& lines = list.getListBox();
     lines.selectRow (0);

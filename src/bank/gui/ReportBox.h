@@ -1,8 +1,8 @@
 #pragma once
 // The report a person reads at the end of a long work (a statement import, a payment search): each
-// line is one row of a list and is shown whole, the list scrolling sideways for a line wider than
-// the box may be (as wide as the screen goes) and down for many lines, in a modal box that fits
-// the screen with its button below the list. Nothing to say, no box. Where an answerer stands in
+// line is shown whole in the rows of a list, a line wider than the box may be (as wide as the
+// screen goes) going on in the rows below it, the list scrolling down for many lines, in a modal box
+// that fits the screen with its button below the list. Nothing to say, no box. Where an answerer stands in
 // for the person (tests), it is asked as one message box of the lines.
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -78,8 +78,7 @@ void SerijaButtonPropertyComponent::changeListenerCallback (juce::ChangeBroadcas
         if (auto* listener = dynamic_cast<SerijaListener*> (ownerComponent))
             listener->setSerijaIDN (record, 1);
         vindoro::vlog (where, "closing window");
-        window->closeKW();
-        currentChild = nullptr;
+        closeChildAfterThePick();
         refresh();
     }
     else if (exitValue == ButtonCode::cancel || exitValue == ButtonCode::history)

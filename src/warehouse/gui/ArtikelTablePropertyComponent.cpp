@@ -61,8 +61,7 @@ void ArtikelTablePropertyComponent::changeListenerCallback (juce::ChangeBroadcas
                 listener->setArtikelIDN (artikel, 1);
             refresh();
             vindoro::vlog (method, "closing window");
-            child->closeKW();
-            currentChild = nullptr;
+            closeChildAfterThePick();
             break;
         }
         case ButtonCode::cancel:

@@ -18,6 +18,10 @@
 #include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 using namespace ptest;
 using juce::String;
 
@@ -62,6 +66,78 @@ protected:
     }
 
     int rowOf (PregledBaze& browser, const char* label) { return columnOf (browser, "oznakapp").indexOf (label); }
+
+    /** Rows of the premise form by caption key, with what the person types into each. */
+    using Typed = std::vector<std::pair<const char*, const char*>>;
+
+    /** The ten rows of a premise's address and the holder's tax number, as a person types them. */
+    static Typed addressTyped (const char* label, const char* taxNumber)
+    {
+        return { { "prostor_oznakapp", label }, { "prostor_kataster", "1234" }, { "prostor_stavba", "56" }, { "prostor_delstavbe", "7" },
+                 { "prostor_ulica", "Glavni trg" }, { "prostor_hisna", "12" }, { "prostor_hisnadodatno", "a" },
+                 { "prostor_obcina", "Ormoz" }, { "prostor_mesto", "Ormoz" }, { "prostor_postna", "2270" },
+                 { "taxnumber_fubprem", taxNumber } };
+    }
+
+    /** A new premise's form opened by the editing register's Insert. */
+    struct NewPremiseForm
+    {
+        PregledBazeProstor* browser = nullptr;
+        juce::Component::SafePointer<VindorWindow> window;
+        AddProstor* editor = nullptr;
+    };
+
+    /** Opens a new premise's form and fills it as the person does: `typed` into its rows, the kind
+        of the choice's `kindIndex` (none: left as it opens), then the registration ticked. The
+        editor is null when the form or its toggle was not there. */
+    NewPremiseForm typeNewPremise (const Typed& typed, std::optional<int> kindIndex = {})
+    {
+        NewPremiseForm form;
+        form.browser = &editingRegister();
+        press (childOf (*page->getPremisePicker()), TRANS ("Insert"));
+        form.window = childOf (*form.browser);
+        auto* editor = contentOf<AddProstor> (form.window);
+        if (editor == nullptr)
+        {
+            ADD_FAILURE() << "Insert opened no premise form";
+            return form;
+        }
+        for (const auto& [key, text] : typed)
+            wtest::typeIntoRow (*editor, TRANS (key), text);
+        if (kindIndex)
+        {
+            auto* kind = wtest::findChild<juce::ChoicePropertyComponent> (*editor, [] (juce::ChoicePropertyComponent& p) { return p.getName() == TRANS ("Tipprostora"); });
+            auto* kinds = kind != nullptr ? wtest::findChild<juce::ComboBox> (*kind) : nullptr;
+            if (kinds == nullptr)
+            {
+                ADD_FAILURE() << "no kind to choose";
+                return form;
+            }
+            kinds->setSelectedItemIndex (*kindIndex, juce::sendNotificationSync);
+        }
+        auto* registration = wtest::findChild<juce::ToggleButton> (*editor);
+        if (registration == nullptr || ! wtest::clickOn (*registration))
+        {
+            ADD_FAILURE() << "the registration toggle could not be clicked";
+            return form;
+        }
+        pump();
+        form.editor = editor;
+        return form;
+    }
+
+    /** Every row of the form still shows what was typed into it. */
+    static void expectFormShows (AddProstor& editor, const Typed& typed)
+    {
+        for (const auto& [key, text] : typed)
+        {
+            auto* shown = wtest::findChild<juce::PropertyComponent> (editor, [key = key] (juce::PropertyComponent& p) { return p.getName() == TRANS (key); });
+            ASSERT_NE (shown, nullptr) << key;
+            auto* label = wtest::findChild<juce::Label> (*shown);
+            ASSERT_NE (label, nullptr) << key;
+            EXPECT_EQ (label->getText(), text) << key;
+        }
+    }
 
     String asked() const
     {
@@ -195,29 +271,17 @@ TEST_F (PremiseBrowser, ARegistrationWithoutItsSettingIsOneBoxAndTheFormKeepsWha
         { "no certificate chosen", [this] { settings().removeValue ("p12_file"); }, { user, furs, row ("User certificate") } },
         { "a wrong password", [this] { settings().setValue ("furs_password", "napacno"); }, { user, furs, row ("Password") } },
     };
-    // The ten rows of the address and what the person types into each, then the holder's tax number.
-    const std::pair<const char*, const char*> typed[] = {
-        { "prostor_oznakapp", "TRG" }, { "prostor_kataster", "1234" }, { "prostor_stavba", "56" }, { "prostor_delstavbe", "7" },
-        { "prostor_ulica", "Glavni trg" }, { "prostor_hisna", "12" }, { "prostor_hisnadodatno", "a" },
-        { "prostor_obcina", "Ormoz" }, { "prostor_mesto", "Ormoz" }, { "prostor_postna", "2270" },
-        { "taxnumber_fubprem", "12345679" },
-    };
+    const auto typed = addressTyped ("TRG", "12345679");
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         vtest::FiscalTestPki::get().configure (settings(), work.get());
         c.spoil();
-        auto& browser = editingRegister();
-        press (childOf (*page->getPremisePicker()), TRANS ("Insert"));
-        juce::Component::SafePointer<VindorWindow> form (childOf (browser));
-        auto* editor = contentOf<AddProstor> (form);
+        const auto opened = typeNewPremise (typed);
+        auto& browser = *opened.browser;
+        const auto& form = opened.window;
+        auto* editor = opened.editor;
         ASSERT_NE (editor, nullptr);
-        for (const auto& [key, text] : typed)
-            wtest::typeIntoRow (*editor, TRANS (key), text);
-        auto* registration = wtest::findChild<juce::ToggleButton> (*editor);
-        ASSERT_NE (registration, nullptr);
-        ASSERT_TRUE (wtest::clickOn (*registration));
-        pump();
         ASSERT_TRUE ((bool) editor->prijava.getValue());
         const auto premisesBefore = value ("SELECT COUNT(*) FROM fubprem");
 
@@ -233,14 +297,7 @@ TEST_F (PremiseBrowser, ARegistrationWithoutItsSettingIsOneBoxAndTheFormKeepsWha
 
         ASSERT_TRUE (form != nullptr && childOf (browser) == form) << "the form was closed";
         ASSERT_TRUE (form->isShowing());
-        for (const auto& [key, text] : typed)
-        {
-            auto* shown = wtest::findChild<juce::PropertyComponent> (*editor, [key = key] (juce::PropertyComponent& p) { return p.getName() == TRANS (key); });
-            ASSERT_NE (shown, nullptr) << key;
-            auto* label = wtest::findChild<juce::Label> (*shown);
-            ASSERT_NE (label, nullptr) << key;
-            EXPECT_EQ (label->getText(), text) << key;
-        }
+        expectFormShows (*editor, typed);
         EXPECT_EQ (value ("SELECT COUNT(*) FROM fubprem"), premisesBefore);
         EXPECT_EQ (value ("SELECT COUNT(*) FROM fumessage"), "0");
         closeAllWindows();
@@ -281,29 +338,13 @@ TEST_F (PremiseBrowser, WhateverFollowsASendingTheFormKeepsWhatWasTypedAndARegis
         vtest::FiscalTestPki::get().configure (settings(), work.get());
         service.configure (settings(), work.get());
         c.spoil();
-        const std::pair<const char*, const char*> typed[] = {
-            { "prostor_oznakapp", c.label }, { "prostor_kataster", "1234" }, { "prostor_stavba", "56" }, { "prostor_delstavbe", "7" },
-            { "prostor_ulica", "Glavni trg" }, { "prostor_hisna", "12" }, { "prostor_hisnadodatno", "a" },
-            { "prostor_obcina", "Ormoz" }, { "prostor_mesto", "Ormoz" }, { "prostor_postna", "2270" },
-            { "taxnumber_fubprem", vtest::FiscalTestPki::kTaxNumber },
-        };
-        auto& browser = editingRegister();
-        press (childOf (*page->getPremisePicker()), TRANS ("Insert"));
-        juce::Component::SafePointer<VindorWindow> form (childOf (browser));
-        auto* editor = contentOf<AddProstor> (form);
+        const auto typed = addressTyped (c.label, vtest::FiscalTestPki::kTaxNumber);
+        // A movable premise ("A"): its address is the person's own record, not the message's.
+        const auto opened = typeNewPremise (typed, 1);
+        auto& browser = *opened.browser;
+        const auto& form = opened.window;
+        auto* editor = opened.editor;
         ASSERT_NE (editor, nullptr);
-        for (const auto& [key, text] : typed)
-            wtest::typeIntoRow (*editor, TRANS (key), text);
-        // A movable premise: its address is the person's own record, not the message's.
-        auto* kind = wtest::findChild<juce::ChoicePropertyComponent> (*editor, [] (juce::ChoicePropertyComponent& p) { return p.getName() == TRANS ("Tipprostora"); });
-        ASSERT_NE (kind, nullptr);
-        auto* kinds = wtest::findChild<juce::ComboBox> (*kind);
-        ASSERT_NE (kinds, nullptr);
-        kinds->setSelectedItemIndex (1, juce::sendNotificationSync);   // "A"
-        auto* registration = wtest::findChild<juce::ToggleButton> (*editor);
-        ASSERT_NE (registration, nullptr);
-        ASSERT_TRUE (wtest::clickOn (*registration));
-        pump();
         ASSERT_EQ (editor->tip.toString(), "A");
         const auto exchangesBefore = service.exchanges().size();
 
@@ -319,14 +360,7 @@ TEST_F (PremiseBrowser, WhateverFollowsASendingTheFormKeepsWhatWasTypedAndARegis
         EXPECT_EQ (box.buttons.size(), 1u) << "the box offers more than going back";
 
         ASSERT_TRUE (form != nullptr && childOf (browser) == form) << "the form was closed";
-        for (const auto& [key, text] : typed)
-        {
-            auto* shown = wtest::findChild<juce::PropertyComponent> (*editor, [key = key] (juce::PropertyComponent& p) { return p.getName() == TRANS (key); });
-            ASSERT_NE (shown, nullptr) << key;
-            auto* label = wtest::findChild<juce::Label> (*shown);
-            ASSERT_NE (label, nullptr) << key;
-            EXPECT_EQ (label->getText(), text) << key;
-        }
+        expectFormShows (*editor, typed);
         const auto journalRow = value ("SELECT max(id) FROM fumessage");
         const auto stored = value ("SELECT group_concat(status||'|'||prijava||'|'||mesid||'|'||active) FROM fubprem WHERE oznakapp='"
                                    + String (c.label) + "'");

@@ -1,0 +1,14 @@
+#pragma once
+// A window that a click on itself closes (a chooser's row picked with a click) stays until that
+// click has ended in it: the button let go and a double click's time gone by without another
+// press. The second press of a double click then falls on the window itself, never on the window
+// beneath it, where it would select, type into or open something. Main thread only; the window
+// stays the framework's.
+#include "frame/KWindow.h"
+
+namespace vindoro
+{
+/** Closes `window` at once when no click of the person's is under way in it, else as soon as the
+    click has ended there. The window's opener should forget it now: it answers nothing more. */
+void closeAfterTheClick (KWindow& window);
+} // namespace vindoro
