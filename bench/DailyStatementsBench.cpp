@@ -90,7 +90,8 @@ enum class Timed
 };
 
 /** One import of `statement` on a fresh copy of `base` (the bench's database when none is given),
-    timed as `timed` says; the copy is kept as `keepAs` where one is given. */
+    settled on the disk before the import as a workstation's file is, timed as `timed` says; the
+    copy is kept as `keepAs` where one is given. */
 struct ImportOf
 {
     juce::File statement;
@@ -104,8 +105,7 @@ Import importOnce (BenchDatabase& bench, const ImportOf& what)
 {
     SqlitetoXml::disconnect();
     const auto copy = bench.folder.getChildFile ("import.db");
-    copy.deleteFile();
-    (what.base == juce::File() ? bench.file : what.base).copyFileTo (copy);
+    settledCopy (what.base == juce::File() ? bench.file : what.base, copy);
     bench.settings().setValue ("dbfilename", copy.getFullPathName());
     Import out;
     malloc_trim (0);
