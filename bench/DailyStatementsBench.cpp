@@ -13,6 +13,7 @@
 // process took ("_cpu" figures), which another program's load on a shared machine moves less.
 #include "BenchDatabase.h"
 #include "DailyStatementFiles.h"
+#include "ResidentPeak.h"
 #include "StatementHistory.h"
 #include "bank/Banka.h"
 #include "bank/BookedEntries.h"
@@ -20,38 +21,17 @@
 #include "fiscal/FiscalLibraries.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 using namespace daily_files;
 
 namespace
 {
-/** A line of /proc/self/status in kB ("VmRSS", "VmHWM"). */
-long statusKb (const std::string& name)
-{
-    std::ifstream status ("/proc/self/status");
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind (name + ":", 0) == 0)
-            return std::stol (line.substr (name.size() + 1));
-    return 0;
-}
-
-/** The resident set's high water mark set back to what is resident now. */
-bool resetPeak()
-{
-    std::ofstream clear ("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
-}
-
 struct Import
 {
     double seconds = 0, cpuSeconds = 0;
@@ -108,9 +88,7 @@ Import importOnce (BenchDatabase& bench, const ImportOf& what)
     settledCopy (what.base == juce::File() ? bench.file : what.base, copy);
     bench.settings().setValue ("dbfilename", copy.getFullPathName());
     Import out;
-    malloc_trim (0);
-    const long before = statusKb ("VmRSS");
-    resetPeak();
+    const ResidentPeak peak;
     {
         Banka banka (what.statement);
         int count = 0;
@@ -141,7 +119,7 @@ Import importOnce (BenchDatabase& bench, const ImportOf& what)
         out.booked = banka.getBooked();
         out.skipped = banka.getSkipped();
     }
-    out.peakKb = statusKb ("VmHWM") - before;
+    out.peakKb = peak.aboveKb();
     bench.settings().setValue ("dbfilename", bench.file.getFullPathName());
     SqlitetoXml::disconnect();
     if (what.keepAs != juce::File())
@@ -168,7 +146,7 @@ void BM_DailyStatementsAgainstOne (benchmark::State& state)
     }
     BenchDatabase bench ("base.db");
     addAccounts (bench.file);
-    if (! resetPeak())
+    if (! ResidentPeak().works)
     {
         state.SkipWithError ("the resident set's peak cannot be reset");
         return;
