@@ -220,6 +220,9 @@ void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
     if (! history.use (state))
         return;
     constexpr int kDays = 365;
+    // One day's import takes milliseconds, as long as a busy machine's stalls: the least of more
+    // turns of it than of the year's files.
+    constexpr int kDayTurns = 5;
     const int yearEntries = entriesIn (0, kDays, Style::winery);
     struct Shape
     {
@@ -272,12 +275,15 @@ void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
             keepLeast (s.first, first);
             keepLeast (s.again, again);
         }
-        const auto dayOnHistory = importOnce (history.bench, { dayFile });
-        const auto dayOnFresh = importOnce (history.bench, { dayFile, Timed::whole, fresh });
-        if (dayOnHistory.booked != kEntriesADay || dayOnFresh.booked != kEntriesADay)
-            state.SkipWithError ("the day's statement was not booked whole");
-        keepLeast (onHistory, dayOnHistory);
-        keepLeast (onFresh, dayOnFresh);
+        for (int turn = 0; turn < kDayTurns; ++turn)
+        {
+            const auto dayOnHistory = importOnce (history.bench, { dayFile });
+            const auto dayOnFresh = importOnce (history.bench, { dayFile, Timed::whole, fresh });
+            if (dayOnHistory.booked != kEntriesADay || dayOnFresh.booked != kEntriesADay)
+                state.SkipWithError ("the day's statement was not booked whole");
+            keepLeast (onHistory, dayOnHistory);
+            keepLeast (onFresh, dayOnFresh);
+        }
         keepLeast (lock, importOnce (history.bench, { daily.file, Timed::lock }));
         const auto afterWrite = importOnce (history.bench, { daily.file, Timed::lockAfterWrite, {}, {}, otherStatement });
         if (afterWrite.booked != yearEntries)
