@@ -24,9 +24,13 @@
 // the least of each taken ("lock_to_50k_ratio", "import_to_50k_ratio"; aim: within 4), beside the
 // growth of the same rows' bare inserts alone, each taken right after the program's round of its
 // file ("bare_lock_to_50k_ratio", and the one growth over the other, "lock_growth_to_bare_growth").
+// Beside each import's times, the memory it takes at its peak above what the process held before
+// it ("peak_mb", the least of the rounds: the files and copies the benchmark builds apart), and
+// the 200,000 entries' against the 50,000's ("peak_to_50k_ratio"; aim: within 4).
 #include "BareRows.h"
 #include "BenchDatabase.h"
 #include "BesideBare.h"
+#include "ResidentPeak.h"
 #include "SameWork.h"
 #include "SlovenianInForce.h"
 #include "WineryCopy.h"
@@ -48,6 +52,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -596,6 +601,8 @@ LockFiles& lockFiles (NewAccounts kind, bool importedBefore, int entries)
 struct ImportRound
 {
     double lockMs = 0, importMs = 0;
+    /** The memory the import took at its peak above what the process held before it. */
+    long peakKb = 0;
     juce::String wrote;
 };
 
@@ -608,9 +615,11 @@ ImportRound importRound (benchmark::State& state, LockFiles& f, bool again)
     ImportRound out;
     {
         WriteLockWatch watch;
+        const ResidentPeak peak;
         const auto t0 = std::chrono::steady_clock::now();
         const auto done = importRoad (f.statement, f.entries);
         out.importMs = secondsOf (std::chrono::steady_clock::now() - t0) * 1000;
+        out.peakKb = peak.aboveKb();
         if (done.failed || done.booked != (again ? 0 : f.entries) || (again && done.recognised != f.entries))
             state.SkipWithError (again ? "the statement imported again was not recognised whole" : "the statement was not booked whole");
         out.lockMs = watch.heldSeconds * 1000;
@@ -671,6 +680,7 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, Lo
     if (! reads)
         return;
     double importLock = 0, bareLock = 0, importSeconds = 0;
+    long leastPeakKb = std::numeric_limits<long>::max();
     juce::String programWrote, bareWrote;
     for (auto _ : state)
     {
@@ -684,6 +694,7 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, Lo
         const auto round = importRound (state, f, again);
         importLock += round.lockMs / 1000;
         importSeconds += round.importMs / 1000;
+        leastPeakKb = std::min (leastPeakKb, round.peakKb);
         programWrote = round.wrote;
     }
     if (! sameRowsWritten (state, programWrote, bareWrote))
@@ -693,6 +704,7 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, Lo
     state.counters["bare_lock_ms"] = bareLock * 1000 / rounds;
     state.counters["lock_to_bare_ratio"] = bareLock > 0 ? importLock / bareLock : 0;
     state.counters["import_ms"] = importSeconds * 1000 / rounds;
+    state.counters["peak_mb"] = (double) leastPeakKb / 1024;
     state.SetItemsProcessed (state.iterations() * entries);
     if (smaller == nullptr || ! smaller->copy.use (state))
         return;
@@ -703,10 +715,11 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, Lo
     // the same file, so that each pair of figures comes from the same moment of the machine. Its
     // indexes of texts (the entries' keys, the accounts, the parties' names) take each row at its
     // place, and the deeper they grow the more each costs.
-    ImportRound least { 1e300, 1e300, {} }, leastSmaller { 1e300, 1e300, {} };
+    ImportRound least { 1e300, 1e300, std::numeric_limits<long>::max(), {} }, leastSmaller = least;
     const auto keepLeast = [] (ImportRound& into, const ImportRound& round) {
         into.lockMs = std::min (into.lockMs, round.lockMs);
         into.importMs = std::min (into.importMs, round.importMs);
+        into.peakKb = std::min (into.peakKb, round.peakKb);
     };
     const auto smallerRows = again ? std::vector<BareEntry>() : bareEntries (smaller->entries, smaller->accounts);
     double leastBare = 1e300, leastSmallerBare = 1e300;
@@ -735,6 +748,11 @@ void writeLockAgainstBare (benchmark::State& state, LockFiles& f, bool again, Lo
     state.counters["least_50k_import_ms"] = leastSmaller.importMs;
     state.counters["lock_to_50k_ratio"] = least.lockMs / leastSmaller.lockMs;
     state.counters["import_to_50k_ratio"] = least.importMs / leastSmaller.importMs;
+    // The memory at the import's peak, its file's own entries held while they are decided: within
+    // 4 of the smaller file's where it grows with the file alone.
+    state.counters["least_peak_mb"] = (double) least.peakKb / 1024;
+    state.counters["least_50k_peak_mb"] = (double) leastSmaller.peakKb / 1024;
+    state.counters["peak_to_50k_ratio"] = (double) least.peakKb / (double) std::max (1L, leastSmaller.peakKb);
 }
 
 /** New counterparties whose numbers fail their check digits: no account is made for them. */

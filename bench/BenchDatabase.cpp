@@ -3,6 +3,9 @@
 #include "core/Globals.h"
 #include "db/SqlitetoXml.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 BenchDatabase::BenchDatabase (const juce::String& fileName, Start start)
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vindoro-bench", "", false)),
       file (folder.getChildFile (fileName))
@@ -46,4 +49,16 @@ juce::File BenchDatabase::freshCopy (const juce::String& name) const
     copy.deleteFile();
     file.copyFileTo (copy);
     return copy;
+}
+
+void settledCopy (const juce::File& from, const juce::File& to)
+{
+    to.deleteFile();
+    from.copyFileTo (to);
+    const int fd = ::open (to.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
+    }
 }

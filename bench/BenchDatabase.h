@@ -45,3 +45,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (BenchDatabase)
 };
+
+/** `from` copied to `to` and flushed to the disk, as a user's file lies before an upgrade or an
+    import: left in the system's cache, the copy is written out by the first flush of whatever runs
+    on it, and that run's first commit was timed writing the benchmark's own copy of the file (the
+    larger the file, the longer, in the processor time the kernel spends on it too). */
+void settledCopy (const juce::File& from, const juce::File& to);

@@ -13,6 +13,7 @@
 // process took ("_cpu" figures), which another program's load on a shared machine moves less.
 #include "BenchDatabase.h"
 #include "DailyStatementFiles.h"
+#include "ResidentPeak.h"
 #include "StatementHistory.h"
 #include "bank/Banka.h"
 #include "bank/BookedEntries.h"
@@ -20,38 +21,17 @@
 #include "fiscal/FiscalLibraries.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 using namespace daily_files;
 
 namespace
 {
-/** A line of /proc/self/status in kB ("VmRSS", "VmHWM"). */
-long statusKb (const std::string& name)
-{
-    std::ifstream status ("/proc/self/status");
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind (name + ":", 0) == 0)
-            return std::stol (line.substr (name.size() + 1));
-    return 0;
-}
-
-/** The resident set's high water mark set back to what is resident now. */
-bool resetPeak()
-{
-    std::ofstream clear ("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
-}
-
 struct Import
 {
     double seconds = 0, cpuSeconds = 0;
@@ -90,7 +70,8 @@ enum class Timed
 };
 
 /** One import of `statement` on a fresh copy of `base` (the bench's database when none is given),
-    timed as `timed` says; the copy is kept as `keepAs` where one is given. */
+    settled on the disk before the import as a workstation's file is, timed as `timed` says; the
+    copy is kept as `keepAs` where one is given. */
 struct ImportOf
 {
     juce::File statement;
@@ -104,13 +85,10 @@ Import importOnce (BenchDatabase& bench, const ImportOf& what)
 {
     SqlitetoXml::disconnect();
     const auto copy = bench.folder.getChildFile ("import.db");
-    copy.deleteFile();
-    (what.base == juce::File() ? bench.file : what.base).copyFileTo (copy);
+    settledCopy (what.base == juce::File() ? bench.file : what.base, copy);
     bench.settings().setValue ("dbfilename", copy.getFullPathName());
     Import out;
-    malloc_trim (0);
-    const long before = statusKb ("VmRSS");
-    resetPeak();
+    const ResidentPeak peak;
     {
         Banka banka (what.statement);
         int count = 0;
@@ -141,7 +119,7 @@ Import importOnce (BenchDatabase& bench, const ImportOf& what)
         out.booked = banka.getBooked();
         out.skipped = banka.getSkipped();
     }
-    out.peakKb = statusKb ("VmHWM") - before;
+    out.peakKb = peak.aboveKb();
     bench.settings().setValue ("dbfilename", bench.file.getFullPathName());
     SqlitetoXml::disconnect();
     if (what.keepAs != juce::File())
@@ -168,7 +146,7 @@ void BM_DailyStatementsAgainstOne (benchmark::State& state)
     }
     BenchDatabase bench ("base.db");
     addAccounts (bench.file);
-    if (! resetPeak())
+    if (! ResidentPeak().works)
     {
         state.SkipWithError ("the resident set's peak cannot be reset");
         return;
@@ -242,6 +220,9 @@ void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
     if (! history.use (state))
         return;
     constexpr int kDays = 365;
+    // One day's import takes milliseconds, as long as a busy machine's stalls: the least of more
+    // turns of it than of the year's files.
+    constexpr int kDayTurns = 5;
     const int yearEntries = entriesIn (0, kDays, Style::winery);
     struct Shape
     {
@@ -294,12 +275,15 @@ void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
             keepLeast (s.first, first);
             keepLeast (s.again, again);
         }
-        const auto dayOnHistory = importOnce (history.bench, { dayFile });
-        const auto dayOnFresh = importOnce (history.bench, { dayFile, Timed::whole, fresh });
-        if (dayOnHistory.booked != kEntriesADay || dayOnFresh.booked != kEntriesADay)
-            state.SkipWithError ("the day's statement was not booked whole");
-        keepLeast (onHistory, dayOnHistory);
-        keepLeast (onFresh, dayOnFresh);
+        for (int turn = 0; turn < kDayTurns; ++turn)
+        {
+            const auto dayOnHistory = importOnce (history.bench, { dayFile });
+            const auto dayOnFresh = importOnce (history.bench, { dayFile, Timed::whole, fresh });
+            if (dayOnHistory.booked != kEntriesADay || dayOnFresh.booked != kEntriesADay)
+                state.SkipWithError ("the day's statement was not booked whole");
+            keepLeast (onHistory, dayOnHistory);
+            keepLeast (onFresh, dayOnFresh);
+        }
         keepLeast (lock, importOnce (history.bench, { daily.file, Timed::lock }));
         const auto afterWrite = importOnce (history.bench, { daily.file, Timed::lockAfterWrite, {}, {}, otherStatement });
         if (afterWrite.booked != yearEntries)

@@ -73,10 +73,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <functional>
 #include <map>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -107,21 +105,6 @@ int firstNumber (const juce::File& file, const char* sql)
     sqlite3_finalize (st);
     sqlite3_close (db);
     return version;
-}
-
-/** `from` copied to `to` and flushed to the disk, as a user's file lies before an upgrade: left in
-    the system's cache, the copy is written out by the first flush of whatever runs on it, and the
-    chain's first commit was timed writing the benchmark's own copy of the file. */
-void settledCopy (const juce::File& from, const juce::File& to)
-{
-    to.deleteFile();
-    from.copyFileTo (to);
-    const int fd = ::open (to.getFullPathName().toRawUTF8(), O_RDONLY);
-    if (fd >= 0)
-    {
-        ::fsync (fd);
-        ::close (fd);
-    }
 }
 
 /** The processor time the process has taken, in seconds. */

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 using juce::String;
@@ -388,6 +389,9 @@ struct Banka::Reading
     Statement& statement;
     int entryNumber = 0;
     EntryWords words {};
+    /** The days the statement's entries give, each kept once: a statement may hold hundreds of
+        thousands of entries over a few days. */
+    std::unordered_set<String> days {};
 
     /** A refusal that names the statement and the entry it is about. */
     [[noreturn]] void refuseEntry (const String& cause) const
@@ -444,6 +448,13 @@ struct Banka::Reading
         return parts;
     }
 
+    std::optional<String> kept (const std::optional<String>& day)
+    {
+        if (! day)
+            return day;
+        return *days.insert (*day).first;
+    }
+
     String entryDay (const std::optional<String>& valueDay, const std::optional<String>& bookingDay)
     {
         if (valueDay)
@@ -484,8 +495,8 @@ struct Banka::Reading
         const auto e = entryFieldsOf (find, ntry);
         // A day that is no date is refused before what else the entry lacks, the booking day first,
         // as the file writes them.
-        const auto bookingDay = e.bookingDate != nullptr ? dayOf (e.bookingDate) : std::nullopt;
-        const auto valueDay = e.valueDate != nullptr ? dayOf (e.valueDate) : std::nullopt;
+        const auto bookingDay = kept (e.bookingDate != nullptr ? dayOf (e.bookingDate) : std::nullopt);
+        const auto valueDay = kept (e.valueDate != nullptr ? dayOf (e.valueDate) : std::nullopt);
 
         const auto amountText = Finder::text (e.amountElement);
         if (amountText.trim().isEmpty())

@@ -144,11 +144,38 @@ private:
     int longest = 0;
 };
 
+/** Texts that repeat over many rows, each kept once: a row's days and its statement's label, day
+    and opening are made anew for every row read, and a statement of 200,000 entries would hold
+    each of them 200,000 times. */
+class SharedTexts
+{
+public:
+    void share (StoredEntry& entry, const StoredStatement& statement)
+    {
+        shareWith (entry.statement, statement.oznaka);
+        shareWith (entry.statementDay, statement.day);
+        shareWith (entry.statementOpening, statement.opening);
+        for (auto* day : { &entry.day, &entry.bookingDay, &entry.statementBookingDay, &entry.valueDay })
+            if (day->isNotEmpty())
+                *day = *days.insert (*day).first;
+    }
+
+private:
+    static void shareWith (String& text, const String& same)
+    {
+        if (text == same)
+            text = same;
+    }
+
+    std::unordered_set<String> days;
+};
+
 /** Reads the rows of every statement of `stored`, of a few hundred statements at a time and a few
     thousand rows at a time, each after the last one read: a large statement's rows read at once
     would stand as one tree of hundreds of MB. */
 void readRows (const LookUp& lookUp, std::deque<StoredStatement>& stored)
 {
+    SharedTexts shared;
     constexpr int kRowsAtOnce = 4000;
     constexpr size_t kStatementsAtOnce = 200;
     std::unordered_map<int, StoredStatement*> byId;
@@ -177,7 +204,9 @@ void readRows (const LookUp& lookUp, std::deque<StoredStatement>& stored)
                     auto entry = StoredEntry::of (*row);
                     afterStatement = entry.statementId;
                     afterRow = entry.id;
-                    byId.at (entry.statementId)->rows.push_back (std::move (entry));
+                    auto& statement = *byId.at (entry.statementId);
+                    shared.share (entry, statement);
+                    statement.rows.push_back (std::move (entry));
                     ++read;
                 }
             if (read < kRowsAtOnce)

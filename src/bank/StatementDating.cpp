@@ -45,11 +45,13 @@ void dateStatement (Banka::Statement& statement, bool opensWithPrevious)
     statement.earlierDay = read.isNotEmpty() && read != first ? read : after != first ? after : String();
     if (read.isNotEmpty() && first.isNotEmpty() && first != read)
         statement.datum = first + " 00:00:00";
+    // One text for all the entries: a statement may hold hundreds of thousands.
+    const auto day = statement.datum.substring (0, 10);
     for (auto& item : statement.items)
     {
         if (item.valueDay.isEmpty() && item.bookingDay.isEmpty() && item.day == read && first.isNotEmpty())
             item.day = first;
-        item.statementDay = statement.datum.substring (0, 10);
+        item.statementDay = day;
     }
 }
 } // namespace vindoro::statement
