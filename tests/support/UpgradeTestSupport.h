@@ -48,4 +48,7 @@ juce::StringArray createTexts (const juce::File& database);
 /** Every table's definition and rows, and every trigger and index: what "left as before" and "the
     rows of an uninterrupted run" compare. */
 juce::StringArray everything (UpgradeDb& db);
+/** A file at `version` with rows of that time, copied into `keep`: the version-7 schema brought to
+    20 by the steps, the rows of a version-20 database, and on to `version`. */
+juce::File upgradeFileAt (int version, TempFolder& keep);
 } // namespace vtest
