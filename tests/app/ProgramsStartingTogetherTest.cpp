@@ -303,18 +303,11 @@ const Alone& aloneFrom (int version)
     return known[version] = alone;
 }
 
-struct Start
-{
-    int version;
-    int workstations;
-    bool killOne;   // the one running the upgrade is killed in its run and started again at once
-    unsigned seed;
-};
+using Start = vtest::TogetherStart;
 
 void startTogether (const Start& s)
 {
-    SCOPED_TRACE ("from " + String (s.version) + ", " + String (s.workstations) + " workstations"
-                  + (s.killOne ? ", one killed, seed " + String (s.seed) : String()));
+    SCOPED_TRACE (s.describe());
     const Alone& alone = aloneFrom (s.version);
     ASSERT_EQ (saidAfter (alone.log, kSchemaClosing), StringArray (slovenian ("Database update successful"))) << alone.log.getLastCharacters (3000);
     const int linesOfTheRun = runLines (alone.log);
@@ -389,6 +382,7 @@ void startTogether (const Start& s)
     EXPECT_EQ (db.level(), UpgradeChain::kMaintenanceLevel);
     EXPECT_EQ (vtest::everything (db), alone.rows);
 }
+
 /** CI's fixed cases, or with VINDORO_PROGRAMS_TOGETHER_SEEDS=n every count of workstations from
     each version and the kill drawn by n seeds from VINDORO_PROGRAMS_TOGETHER_FIRST_SEED (default 1). */
 std::vector<Start> cases (std::vector<Start> fixed, bool killOne)
@@ -407,8 +401,6 @@ std::vector<Start> cases (std::vector<Start> fixed, bool killOne)
     return all;
 }
 } // namespace programs_together
-
-using programs_together::Start;
 
 // Each start is several seconds of the program's own waits: CI runs a handful of starts per test.
 TEST (ProgramsStartingTogether, FromAnOldSchemaTheUpgradeRunsOnce)

@@ -163,18 +163,11 @@ const Alone& aloneFrom (int version)
     return known[version] = alone;
 }
 
-struct Start
-{
-    int version;
-    int workstations;
-    bool killOne;      // the first is killed at a point of its run and started again at once
-    unsigned seed;
-};
+using Start = vtest::TogetherStart;
 
 void startTogether (const Start& s)
 {
-    SCOPED_TRACE ("from " + juce::String (s.version) + ", " + juce::String (s.workstations) + " workstations"
-                  + (s.killOne ? ", one killed, seed " + juce::String (s.seed) : juce::String()));
+    SCOPED_TRACE (s.describe());
     const Alone& alone = aloneFrom (s.version);
     ASSERT_TRUE (alone.told.contains (kUpdated)) << alone.told.joinIntoString ("\n");
     ASSERT_GT (alone.marks, 20);
