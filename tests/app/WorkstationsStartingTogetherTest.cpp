@@ -4,12 +4,10 @@
 // workstation opens it at the current version having been told what happened, also when one of
 // them is killed in the middle of its run and started again.
 #include "app/DatabaseStartupChecks.h"
-#include "db/SqlitetoXml.h"
 #include "support/ChosenFile.h"
 #include "support/ScriptedAnswerer.h"
 #include "support/TestChild.h"
 #include "support/UpgradeTestSupport.h"
-#include "upgrade/SchemaSteps.h"
 #include "upgrade/UpgradeChain.h"
 
 #include <gtest/gtest.h>
@@ -134,30 +132,6 @@ public:
     vtest::TempFolder told;
 };
 
-/** A file at `version` with rows of that time: the version-7 schema brought to 20 by the steps,
-    the rows of a version-20 database, and on to `version`. */
-juce::File fileAt (int version, vtest::TempFolder& keep)
-{
-    vtest::UpgradeDb db ({ "v7-schema.sql" });
-    db.settings().user().setValue ("resourcespath", vtest::resourcesFolder().getFullPathName());
-    vindoro::UpgradeRun run;
-    for (int v = 7; v < version; ++v)
-    {
-        if (v == 20)
-        {
-            SqlitetoXml::disconnect();
-            EXPECT_TRUE (db.exec (vtest::upgradeFixture ("v20-data.sql").loadFileAsString())) << db.lastError;
-        }
-        vindoro::SchemaSteps::stepFrom (v) (run);
-    }
-    SqlitetoXml::disconnect();
-    EXPECT_EQ (run.getFailedStatements(), 0);
-    EXPECT_EQ (db.version(), version);
-    const auto copy = keep.file ("at " + juce::String (version) + ".db");
-    db.file().copyFileTo (copy);
-    return copy;
-}
-
 /** What one workstation alone on the file leaves and is told, and how many marks its start makes. */
 struct Alone
 {
@@ -174,7 +148,7 @@ const Alone& aloneFrom (int version)
     if (auto found = known.find (version); found != known.end())
         return found->second;
 
-    SharedFile shared (fileAt (version, files));
+    SharedFile shared (vtest::upgradeFileAt (version, files));
     Alone alone;
     Workstation one (false);
     EXPECT_TRUE (one.child->started());
@@ -189,24 +163,17 @@ const Alone& aloneFrom (int version)
     return known[version] = alone;
 }
 
-struct Start
-{
-    int version;
-    int workstations;
-    bool killOne;      // the first is killed at a point of its run and started again at once
-    unsigned seed;
-};
+using Start = vtest::TogetherStart;
 
 void startTogether (const Start& s)
 {
-    SCOPED_TRACE ("from " + juce::String (s.version) + ", " + juce::String (s.workstations) + " workstations"
-                  + (s.killOne ? ", one killed, seed " + juce::String (s.seed) : juce::String()));
+    SCOPED_TRACE (s.describe());
     const Alone& alone = aloneFrom (s.version);
     ASSERT_TRUE (alone.told.contains (kUpdated)) << alone.told.joinIntoString ("\n");
     ASSERT_GT (alone.marks, 20);
 
     vtest::TempFolder files;
-    SharedFile shared (fileAt (s.version, files));
+    SharedFile shared (vtest::upgradeFileAt (s.version, files));
     std::vector<std::unique_ptr<Workstation>> stations;
     for (int i = 0; i < s.workstations; ++i)
     {

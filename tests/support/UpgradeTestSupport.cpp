@@ -1,6 +1,10 @@
 #include "support/UpgradeTestSupport.h"
 
 #include "db/SqlitetoXml.h"
+#include "upgrade/SchemaSteps.h"
+#include "upgrade/UpgradeRun.h"
+
+#include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
@@ -151,5 +155,27 @@ juce::StringArray everything (UpgradeDb& db)
         for (auto& row : db.rows ("SELECT * FROM \"" + table + "\" ORDER BY rowid"))
             out.add (table + ": " + row);
     return out;
+}
+
+juce::File upgradeFileAt (int version, TempFolder& keep)
+{
+    UpgradeDb db ({ "v7-schema.sql" });
+    db.settings().user().setValue ("resourcespath", resourcesFolder().getFullPathName());
+    vindoro::UpgradeRun run;
+    for (int v = 7; v < version; ++v)
+    {
+        if (v == 20)
+        {
+            SqlitetoXml::disconnect();
+            EXPECT_TRUE (db.exec (upgradeFixture ("v20-data.sql").loadFileAsString())) << db.lastError;
+        }
+        vindoro::SchemaSteps::stepFrom (v) (run);
+    }
+    SqlitetoXml::disconnect();
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (db.version(), version);
+    const auto copy = keep.file ("at " + juce::String (version) + ".db");
+    db.file().copyFileTo (copy);
+    return copy;
 }
 } // namespace vtest

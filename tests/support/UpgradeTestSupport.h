@@ -48,4 +48,24 @@ juce::StringArray createTexts (const juce::File& database);
 /** Every table's definition and rows, and every trigger and index: what "left as before" and "the
     rows of an uninterrupted run" compare. */
 juce::StringArray everything (UpgradeDb& db);
+/** A file at `version` with rows of that time, copied into `keep`: the version-7 schema brought to
+    20 by the steps, the rows of a version-20 database, and on to `version`. */
+juce::File upgradeFileAt (int version, TempFolder& keep);
+
+/** Workstations started together on a file of `version`: how many, and whether one of them is
+    killed in its run (where is drawn by `seed`) and started again at once. */
+struct TogetherStart
+{
+    int version;
+    int workstations;
+    bool killOne;
+    unsigned seed;
+
+    /** What a failure's trace names it by. */
+    juce::String describe() const
+    {
+        return "from " + juce::String (version) + ", " + juce::String (workstations) + " workstations"
+               + (killOne ? ", one killed, seed " + juce::String (seed) : juce::String());
+    }
+};
 } // namespace vtest
