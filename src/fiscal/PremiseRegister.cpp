@@ -22,6 +22,10 @@ const char* const kSave = "AddProstor::save";
 const char* const kClose = "PregledBazeProstor::odjaviProstor";
 const char* const kNotWritten = "Cannot write Business Premise to database!";
 const char* const kStoredUnproven = "prostor_prijavljen_nepreverjen";
+const char* const kStoredNotKept = "prostor_prijavljen_shranjen";
+const char* const kClosedUnproven = "prostor_odjavljen_nepreverjen";
+const char* const kClosedNotKept = "prostor_odjavljen_shranjen";
+const char* const kReplyNotKept = "prostor_odgovor_ni_shranjen";
 
 void log (const char* method, const juce::String& text) { vindoro::vlog (method, text); }
 
@@ -37,14 +41,22 @@ juce::String nowText()
     return juce::String (buffer, n);
 }
 
-/** What came of an exchange: its journal row (0 when it failed), whether it went out, and whether
-    it failed after a reply that says the service did what was asked (proving or storing it). */
+/** What came of an exchange: its journal row (0 when it failed), whether it went out, whether it
+    failed after a reply that says the service did what was asked (proving or storing it), and why
+    the reply that came could not be kept (its file first), whichever way it ended. */
 struct Sent
 {
     int mesid = 0;
     bool posted = false;
     bool unproven = false;
+    juce::StringArray notKept;
 };
+
+/** `text` (withReason's form), followed by why the reply could not be kept when it was not. */
+juce::String namingReplyNotKept (const juce::String& text, const juce::StringArray& notKept)
+{
+    return notKept.isEmpty() ? text : withReason (text + "*" + kReplyNotKept, notKept);
+}
 
 /** Registers or closes a premise: the message, its own journal row, the exchange. Outside any
     transaction. The reason of a failure (or of a reply that could not be proven) in `error`. */
@@ -55,7 +67,7 @@ Sent exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error
     {
         message = std::make_unique<BusinessPremise> (data, &query);
         message->sendMessage();
-        return { message->getMesid(), true, false };
+        return { message->getMesid(), true, false, message->whyReplyNotKept() };
     }
     catch (const myexceptions::myException& e)
     {
@@ -67,9 +79,9 @@ Sent exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error
         if (message->replySaysDone())
         {
             log (method, "ERROR: the reply says done, but the exchange did not end well; journal row " + juce::String (message->getMesid()));
-            return { message->getMesid(), true, true };
+            return { message->getMesid(), true, true, message->whyReplyNotKept() };
         }
-        return { 0, true, false };
+        return { 0, true, false, {} };
     }
 }
 
@@ -333,7 +345,7 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId, vindoro
     if (sent.unproven)
     {
         // The service holds the registration: the program knows it too, and says what it could not check.
-        error = juce::String (kStoredUnproven) + "*" + error;
+        error = namingReplyNotKept (juce::String (kStoredUnproven) + "*" + error, sent.notKept);
         form.id = (int) created;
         form.status = 1;
         form.mesid = sent.mesid;
@@ -341,6 +353,8 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId, vindoro
             reach->storedUnproven = true;
         return false;
     }
+    if (reach != nullptr && ! sent.notKept.isEmpty())
+        reach->warning = namingReplyNotKept (kStoredNotKept, sent.notKept);
     return true;
 }
 
@@ -393,8 +407,11 @@ int premises::close (int id, juce::String& error, vindoro::fiscal::SigningGap* m
     message.specialNotes = text ("opombe");
     message.closing = true;
 
+    // Once the service's reply says it closed the premise, the premise is stored as closed whatever
+    // failed after the reply came: the service holds it closed, and a closing sent again would
+    // answer for one the program forgot.
     const auto sent = exchange (message, query, error, kClose);
-    if (sent.mesid == 0 || sent.unproven)
+    if (sent.mesid == 0)
         return -1;
     const auto mesid = sent.mesid;
     DbTransaction transaction;
@@ -408,6 +425,16 @@ int premises::close (int id, juce::String& error, vindoro::fiscal::SigningGap* m
         error = "prostor odjavljen na FURS, ni zapisan";
         log (kClose, error);
         return -1;
+    }
+    if (sent.unproven)
+    {
+        error = namingReplyNotKept (juce::String (kClosedUnproven) + "*" + error, sent.notKept);
+        return premises::kClosedWithWarning;
+    }
+    if (! sent.notKept.isEmpty())
+    {
+        error = namingReplyNotKept (kClosedNotKept, sent.notKept);
+        return premises::kClosedWithWarning;
     }
     return 0;
 }
