@@ -69,11 +69,11 @@ protected:
         return *browser;
     }
 
-    int rowOf (PregledBaze& browser, const char* label) { return columnOf (browser, "oznakapp").indexOf (label); }
+    int rowOf (PregledBaze& browser, const String& label) { return columnOf (browser, "oznakapp").indexOf (label); }
 
     /** The ten rows of a premise's address and what the person types into each, then the holder's
         tax number. */
-    static std::vector<std::pair<const char*, String>> typedPremise (const char* label)
+    static std::vector<std::pair<const char*, String>> typedPremise (const String& label)
     {
         return { { "prostor_oznakapp", label }, { "prostor_kataster", "1234" }, { "prostor_stavba", "56" }, { "prostor_delstavbe", "7" },
                  { "prostor_ulica", "Glavni trg" }, { "prostor_hisna", "12" }, { "prostor_hisnadodatno", "a" },
@@ -84,7 +84,7 @@ protected:
     /** The list's Insert, the premise typed into its form as a person types it, a movable premise (its
         address is the person's own record, not the message's), and its registration switched on. The
         form's window; the form itself in `editor`. */
-    juce::Component::SafePointer<VindorWindow> typedRegistration (PregledBazeProstor& browser, const char* label, AddProstor*& editor)
+    juce::Component::SafePointer<VindorWindow> typedRegistration (PregledBazeProstor& browser, const String& label, AddProstor*& editor)
     {
         press (childOf (*page->getPremisePicker()), TRANS ("Insert"));
         juce::Component::SafePointer<VindorWindow> form (childOf (browser));
@@ -108,7 +108,7 @@ protected:
     }
 
     /** A premise registered at the service as the settings stand; its row's id. */
-    int registeredPremise (const char* label)
+    int registeredPremise (const String& label)
     {
         PremiseForm form;
         form.oznakapp = label;
@@ -119,6 +119,30 @@ protected:
         int id = 0;
         EXPECT_TRUE (premises::save (form, error, &id)) << error;
         return id;
+    }
+
+    /** What may follow a premise message's sending: a reply that says the service did it but cannot
+        be proven (a signer not set, no signature), or no answer (the service fails). Each case with
+        the label of its premise and the texts its box shows: `unproven` before the reason, `failed`
+        where no answer came. */
+    struct AnswerCase
+    {
+        const char* name;
+        String label;
+        std::function<void()> spoil;
+        bool answered;
+        juce::StringArray says;
+    };
+    std::vector<AnswerCase> answerCases (vtest::FiscalStandIn& service, const char* labels, const char* unproven, const char* failed)
+    {
+        return {
+            { "the reply's signer not set", String (labels) + "1", [this] { settings().removeValue ("furs_reply_signer"); }, true,
+              { TRANS (unproven), TRANS ("Error: Cannot check signature!"), TRANS ("furs_reason_signer_setting").trim() } },
+            { "an unsigned reply", String (labels) + "2", [&service] { service.inject (vtest::FiscalStandIn::Fault::unsignedReply); }, true,
+              { TRANS (unproven), TRANS ("Error: Cannot check signature!") } },
+            { "the service fails", String (labels) + "3", [&service] { service.inject (vtest::FiscalStandIn::Fault::http500); }, false,
+              { TRANS (failed) } },
+        };
     }
 
     /** The stored state of a premise row: status, prijava, its last message's journal row, active. */
@@ -320,23 +344,7 @@ TEST_F (PremiseBrowser, WhateverFollowsASendingTheFormKeepsWhatWasTypedAndARegis
     VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
     vtest::TempFolder work;
     vtest::FiscalStandIn service;
-    struct Case
-    {
-        const char* name;
-        const char* label;
-        std::function<void()> spoil;
-        bool stored;
-        juce::StringArray says;
-    };
-    const Case cases[] = {
-        { "the reply's signer not set", "TRG1", [this] { settings().removeValue ("furs_reply_signer"); }, true,
-          { TRANS ("prostor_prijavljen_nepreverjen"), TRANS ("Error: Cannot check signature!"), TRANS ("furs_reason_signer_setting").trim() } },
-        { "an unsigned reply", "TRG2", [&service] { service.inject (vtest::FiscalStandIn::Fault::unsignedReply); }, true,
-          { TRANS ("prostor_prijavljen_nepreverjen"), TRANS ("Error: Cannot check signature!") } },
-        { "the service fails", "TRG3", [&service] { service.inject (vtest::FiscalStandIn::Fault::http500); }, false,
-          { TRANS ("Error: Sending the message to Furs server failed!") } },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : answerCases (service, "TRG", "prostor_prijavljen_nepreverjen", "Error: Sending the message to Furs server failed!"))
     {
         SCOPED_TRACE (c.name);
         vtest::FiscalTestPki::get().configure (settings(), work.get());
@@ -374,9 +382,9 @@ TEST_F (PremiseBrowser, WhateverFollowsASendingTheFormKeepsWhatWasTypedAndARegis
         const auto journalRow = value ("SELECT max(id) FROM fumessage");
         const auto stored = value ("SELECT group_concat(status||'|'||prijava||'|'||mesid||'|'||active) FROM fubprem WHERE oznakapp='"
                                    + String (c.label) + "'");
-        EXPECT_EQ (stored, c.stored ? "1|1|" + journalRow + "|1" : String());
+        EXPECT_EQ (stored, c.answered ? "1|1|" + journalRow + "|1" : String());
 
-        if (c.stored)
+        if (c.answered)
         {
             // The form now stands for the stored premise: Ok again sends and stores nothing more.
             answers.asked.clear();
@@ -536,23 +544,7 @@ TEST_F (PremiseBrowser, AClosingTheServiceAnsweredIsStoredClosedWhateverFailsAft
     VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
     vtest::TempFolder work;
     vtest::FiscalStandIn service;
-    struct Case
-    {
-        const char* name;
-        const char* label;
-        std::function<void()> spoil;
-        bool closed;
-        juce::StringArray says;
-    };
-    const Case cases[] = {
-        { "the reply's signer not set", "ZAP1", [this] { settings().removeValue ("furs_reply_signer"); }, true,
-          { TRANS ("prostor_odjavljen_nepreverjen"), TRANS ("Error: Cannot check signature!"), TRANS ("furs_reason_signer_setting").trim() } },
-        { "an unsigned reply", "ZAP2", [&service] { service.inject (vtest::FiscalStandIn::Fault::unsignedReply); }, true,
-          { TRANS ("prostor_odjavljen_nepreverjen"), TRANS ("Error: Cannot check signature!") } },
-        { "the service fails", "ZAP3", [&service] { service.inject (vtest::FiscalStandIn::Fault::http500); }, false,
-          { TRANS ("prostor odjava action failed") } },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : answerCases (service, "ZAP", "prostor_odjavljen_nepreverjen", "prostor odjava action failed"))
     {
         SCOPED_TRACE (c.name);
         vtest::FiscalTestPki::get().configure (settings(), work.get());
@@ -576,7 +568,7 @@ TEST_F (PremiseBrowser, AClosingTheServiceAnsweredIsStoredClosedWhateverFailsAft
             EXPECT_TRUE (box.message.contains (part)) << "\"" << part << "\" in: " << box.message;
         EXPECT_TRUE (window != nullptr && window->isShowing()) << "the list was closed";
 
-        if (c.closed)
+        if (c.answered)
         {
             EXPECT_EQ (storedState (id), "0|0|" + value ("SELECT max(id) FROM fumessage") + "|1");
             EXPECT_EQ (box.icon, vindoro::kIconWarning);
