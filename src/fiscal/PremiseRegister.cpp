@@ -85,6 +85,42 @@ Sent exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error
     }
 }
 
+/** The journal row of a closing of this very premise (the tax number and label its stored row
+    gives) that the service answered after the premise's last message, when one is journaled: the
+    service holds the premise closed though its row could not be written then. 0 when none. */
+int answeredClosing (SQLtoXml& query, const juce::XmlElement& premise)
+{
+    const auto rows = query.sqlFetch ("SELECT id,request FROM fumessage WHERE tip2=? AND id>? AND opomba='OK' AND request IS NOT NULL "
+                                      "ORDER BY id DESC",
+                                      { Furs::kKindBusinessPremise, premise.getIntAttribute ("mesid") });
+    auto* data = rows != nullptr ? rows->getChildByName ("DATA") : nullptr;
+    for (auto* message = data != nullptr ? data->getFirstChildElement() : nullptr; message != nullptr; message = message->getNextElement())
+    {
+        const auto request = juce::parseXML (message->getStringAttribute ("request"));
+        const juce::XmlElement* asked = nullptr;
+        for (auto* part = request.get(); part != nullptr && asked == nullptr;)
+        {
+            // Envelope, Body, BusinessPremiseRequest, then its BusinessPremise after the Header.
+            auto* next = part->getFirstChildElement();
+            while (next != nullptr && next->getTagNameWithoutNamespace() == "Header")
+                next = next->getNextElement();
+            if (next != nullptr && next->getTagNameWithoutNamespace() == "BusinessPremise")
+                asked = next;
+            part = next;
+        }
+        const auto text = [asked] (const char* name) {
+            for (auto* child = asked->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+                if (child->getTagNameWithoutNamespace() == name)
+                    return child->getAllSubText().trim();
+            return juce::String();
+        };
+        if (asked != nullptr && text ("ClosingTag") == "Z" && text ("TaxNumber") == premise.getStringAttribute ("taxnumber").trim()
+            && text ("BusinessPremiseID") == premise.getStringAttribute ("oznakapp").trim())
+            return message->getIntAttribute ("id");
+    }
+    return 0;
+}
+
 /** The first typed text of the form that holds a character which would hide, turn or smear the text
     around it in the signed registration and wherever the premise is shown (a control, bidi,
     zero-width or tag character, a third mark on one letter): its field's key, the refusal's key,
@@ -381,7 +417,11 @@ int premises::close (int id, juce::String& error, vindoro::fiscal::SigningGap* m
         log (kClose, error);
         return -2;
     }
-    if (const auto gap = closingSettingGap(); gap.any())
+    // A closing the service answered while the row could not be written: stored now, not sent again.
+    const int answered = answeredClosing (query, *row);
+    if (answered > 0)
+        log (kClose, "the service closed it already, journal row " + juce::String (answered) + ": stored without sending again");
+    else if (const auto gap = closingSettingGap(); gap.any())
     {
         error = vindoro::fiscal::kSettingMissing;
         log (kClose, "podpisovanje ni nastavljeno (" + juce::String ((int) gap.setting) + ") " + gap.file);
@@ -410,7 +450,7 @@ int premises::close (int id, juce::String& error, vindoro::fiscal::SigningGap* m
     // Once the service's reply says it closed the premise, the premise is stored as closed whatever
     // failed after the reply came: the service holds it closed, and a closing sent again would
     // answer for one the program forgot.
-    const auto sent = exchange (message, query, error, kClose);
+    const auto sent = answered > 0 ? Sent { answered, false, false, {} } : exchange (message, query, error, kClose);
     if (sent.mesid == 0)
         return -1;
     const auto mesid = sent.mesid;

@@ -16,6 +16,7 @@
 #include "support/FiscalStandIn.h"
 #include "support/FiscalTestPki.h"
 #include "support/DrawnText.h"
+#include "support/FaultInjection.h"
 #include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
 
@@ -674,4 +675,42 @@ TEST_F (PremiseBrowser, AReplyThatCannotBeKeptIsNamedAsAWarningBesideWhatWasStor
         closeAllWindows();
         pump();
     }
+}
+
+// The closing's answer comes, but the premise's row refuses the write: the service holds the premise
+// closed while the list still shows it registered, and the failure is said. Closed again from the
+// list, the premise is stored closed with that closing's journal row, and nothing goes to the service
+// a second time.
+TEST_F (PremiseBrowser, AClosingAnsweredWhileItsRowRefusedTheWriteIsStoredLaterWithoutSendingAgain)
+{
+    VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
+    vtest::TempFolder work;
+    vtest::FiscalStandIn service;
+    vtest::FiscalTestPki::get().configure (settings(), work.get());
+    service.configure (settings(), work.get());
+    const int id = registeredPremise ("ZAP9");
+    const auto registered = storedState (id);
+    auto& browser = editingRegister();
+    juce::Component::SafePointer<VindorWindow> window (childOf (*page->getPremisePicker()));
+    const auto before = service.exchanges().size();
+    {
+        vtest::FaultInjection faults (juce::File (settings().getValue ("dbfilename")), { "fubprem" });
+        faults.failWrite (1);
+        clickRow (browser, rowOf (browser, "ZAP9"));
+        answers.then (1).then (1);   // Yes to "Odjavi prostor?", then "Da" (back to the list)
+        press (window, TRANS ("Delete"));
+    }
+    ASSERT_EQ (service.exchanges().size(), before + 1);
+    ASSERT_EQ (answers.asked.size(), 2u) << asked();
+    EXPECT_EQ (storedState (id), registered);
+    const auto closing = value ("SELECT max(id) FROM fumessage");
+    EXPECT_EQ (value ("SELECT opomba FROM fumessage WHERE id=" + closing), "OK");
+
+    answers.asked.clear();
+    answers.then (1);
+    clickRow (browser, rowOf (browser, "ZAP9"));
+    press (window, TRANS ("Delete"));
+    EXPECT_EQ (service.exchanges().size(), before + 1) << "closed a second time at the service";
+    EXPECT_EQ (storedState (id), "0|0|" + closing + "|1");
+    EXPECT_EQ (value ("SELECT max(id) FROM fumessage"), closing);
 }
