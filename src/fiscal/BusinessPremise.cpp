@@ -121,10 +121,13 @@ BusinessPremise::BusinessPremise (const FursPremiseData& data, SQLtoXml* queryOb
     if (const auto why = whyNotSendable())
         refuse (unsendableText (*why));
 
-    // The journal row is a statement of its own: it stays, whatever the exchange does later.
+    // The journal row is a statement of its own: it stays, whatever the exchange does later. It
+    // keeps the request, which says what the service was asked of which premise.
+    juce::MemoryOutputStream requestText;
+    envelope.writeTo (requestText, messageFormat());
     if (db == nullptr
-        || ! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba) VALUES('" + sqlEscape (messageId) + "','"
-                             + formatDbTime (messageTime) + "'," + juce::String (kKindBusinessPremise) + ",'NI ok');"))
+        || ! db->sqlQueryNA ("INSERT INTO fumessage(uuid,datetime,tip2,opomba,request) VALUES(?,?,?,'NI ok',?)",
+                             { messageId, formatDbTime (messageTime), kKindBusinessPremise, requestText.toString() }))
         throw myexceptions::EchoException ("Cannot write message to databse!");
     mesid = (int) db->lastInsertedID();
     if (mesid <= 0)

@@ -102,6 +102,9 @@ public:
     /** Why the reply the service sent could not be kept in its file, as the warning shown beside
         the EOR stored from it (withReason's form, the file named); empty when it was kept. */
     juce::String getReplyNotKept() const;
+    /** The same reason without the words of an invoice's EOR: the file named first, then why
+        (withReason's parts), for a kind whose answer stores something else; empty when kept. */
+    juce::StringArray whyReplyNotKept() const;
     int getConnectTimeoutMs() const { return connectTimeoutMs; }
     int getTimeoutMs() const { return timeoutMs; }
 

@@ -250,6 +250,13 @@ juce::String Furs::getReplyNotKept() const
     return replyNotKept.isEmpty() ? juce::String() : withReason (kReplyNotKeptShown, replyNotKept);
 }
 
+juce::StringArray Furs::whyReplyNotKept() const
+{
+    auto why = replyNotKept;
+    why.removeString (kReasonReplyNotKept);
+    return why;
+}
+
 std::string Furs::readSignedMessage()
 {
     // Only the message as signed here is sent, never what its file holds by now.

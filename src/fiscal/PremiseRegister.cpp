@@ -22,6 +22,10 @@ const char* const kSave = "AddProstor::save";
 const char* const kClose = "PregledBazeProstor::odjaviProstor";
 const char* const kNotWritten = "Cannot write Business Premise to database!";
 const char* const kStoredUnproven = "prostor_prijavljen_nepreverjen";
+const char* const kStoredNotKept = "prostor_prijavljen_shranjen";
+const char* const kClosedUnproven = "prostor_odjavljen_nepreverjen";
+const char* const kClosedNotKept = "prostor_odjavljen_shranjen";
+const char* const kReplyNotKept = "prostor_odgovor_ni_shranjen";
 
 void log (const char* method, const juce::String& text) { vindoro::vlog (method, text); }
 
@@ -37,14 +41,22 @@ juce::String nowText()
     return juce::String (buffer, n);
 }
 
-/** What came of an exchange: its journal row (0 when it failed), whether it went out, and whether
-    it failed after a reply that says the service did what was asked (proving or storing it). */
+/** What came of an exchange: its journal row (0 when it failed), whether it went out, whether it
+    failed after a reply that says the service did what was asked (proving or storing it), and why
+    the reply that came could not be kept (its file first), whichever way it ended. */
 struct Sent
 {
     int mesid = 0;
     bool posted = false;
     bool unproven = false;
+    juce::StringArray notKept;
 };
+
+/** `text` (withReason's form), followed by why the reply could not be kept when it was not. */
+juce::String namingReplyNotKept (const juce::String& text, const juce::StringArray& notKept)
+{
+    return notKept.isEmpty() ? text : withReason (text + "*" + kReplyNotKept, notKept);
+}
 
 /** Registers or closes a premise: the message, its own journal row, the exchange. Outside any
     transaction. The reason of a failure (or of a reply that could not be proven) in `error`. */
@@ -55,7 +67,7 @@ Sent exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error
     {
         message = std::make_unique<BusinessPremise> (data, &query);
         message->sendMessage();
-        return { message->getMesid(), true, false };
+        return { message->getMesid(), true, false, message->whyReplyNotKept() };
     }
     catch (const myexceptions::myException& e)
     {
@@ -67,10 +79,46 @@ Sent exchange (const FursPremiseData& data, SQLtoXml& query, juce::String& error
         if (message->replySaysDone())
         {
             log (method, "ERROR: the reply says done, but the exchange did not end well; journal row " + juce::String (message->getMesid()));
-            return { message->getMesid(), true, true };
+            return { message->getMesid(), true, true, message->whyReplyNotKept() };
         }
-        return { 0, true, false };
+        return { 0, true, false, {} };
     }
+}
+
+/** The journal row of a closing of this very premise (the tax number and label its stored row
+    gives) that the service answered after the premise's last message, when one is journaled: the
+    service holds the premise closed though its row could not be written then. 0 when none. */
+int answeredClosing (SQLtoXml& query, const juce::XmlElement& premise)
+{
+    const auto rows = query.sqlFetch ("SELECT id,request FROM fumessage WHERE tip2=? AND id>? AND opomba='OK' AND request IS NOT NULL "
+                                      "ORDER BY id DESC",
+                                      { Furs::kKindBusinessPremise, premise.getIntAttribute ("mesid") });
+    auto* data = rows != nullptr ? rows->getChildByName ("DATA") : nullptr;
+    for (auto* message = data != nullptr ? data->getFirstChildElement() : nullptr; message != nullptr; message = message->getNextElement())
+    {
+        const auto request = juce::parseXML (message->getStringAttribute ("request"));
+        const juce::XmlElement* asked = nullptr;
+        for (auto* part = request.get(); part != nullptr && asked == nullptr;)
+        {
+            // Envelope, Body, BusinessPremiseRequest, then its BusinessPremise after the Header.
+            auto* next = part->getFirstChildElement();
+            while (next != nullptr && next->getTagNameWithoutNamespace() == "Header")
+                next = next->getNextElement();
+            if (next != nullptr && next->getTagNameWithoutNamespace() == "BusinessPremise")
+                asked = next;
+            part = next;
+        }
+        const auto text = [asked] (const char* name) {
+            for (auto* child = asked->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+                if (child->getTagNameWithoutNamespace() == name)
+                    return child->getAllSubText().trim();
+            return juce::String();
+        };
+        if (asked != nullptr && text ("ClosingTag") == "Z" && text ("TaxNumber") == premise.getStringAttribute ("taxnumber").trim()
+            && text ("BusinessPremiseID") == premise.getStringAttribute ("oznakapp").trim())
+            return message->getIntAttribute ("id");
+    }
+    return 0;
 }
 
 /** The first typed text of the form that holds a character which would hide, turn or smear the text
@@ -333,7 +381,7 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId, vindoro
     if (sent.unproven)
     {
         // The service holds the registration: the program knows it too, and says what it could not check.
-        error = juce::String (kStoredUnproven) + "*" + error;
+        error = namingReplyNotKept (juce::String (kStoredUnproven) + "*" + error, sent.notKept);
         form.id = (int) created;
         form.status = 1;
         form.mesid = sent.mesid;
@@ -341,6 +389,8 @@ bool premises::save (PremiseForm& form, juce::String& error, int* newId, vindoro
             reach->storedUnproven = true;
         return false;
     }
+    if (reach != nullptr && ! sent.notKept.isEmpty())
+        reach->warning = namingReplyNotKept (kStoredNotKept, sent.notKept);
     return true;
 }
 
@@ -367,7 +417,11 @@ int premises::close (int id, juce::String& error, vindoro::fiscal::SigningGap* m
         log (kClose, error);
         return -2;
     }
-    if (const auto gap = closingSettingGap(); gap.any())
+    // A closing the service answered while the row could not be written: stored now, not sent again.
+    const int answered = answeredClosing (query, *row);
+    if (answered > 0)
+        log (kClose, "the service closed it already, journal row " + juce::String (answered) + ": stored without sending again");
+    else if (const auto gap = closingSettingGap(); gap.any())
     {
         error = vindoro::fiscal::kSettingMissing;
         log (kClose, "podpisovanje ni nastavljeno (" + juce::String ((int) gap.setting) + ") " + gap.file);
@@ -393,8 +447,11 @@ int premises::close (int id, juce::String& error, vindoro::fiscal::SigningGap* m
     message.specialNotes = text ("opombe");
     message.closing = true;
 
-    const auto sent = exchange (message, query, error, kClose);
-    if (sent.mesid == 0 || sent.unproven)
+    // Once the service's reply says it closed the premise, the premise is stored as closed whatever
+    // failed after the reply came: the service holds it closed, and a closing sent again would
+    // answer for one the program forgot.
+    const auto sent = answered > 0 ? Sent { answered, false, false, {} } : exchange (message, query, error, kClose);
+    if (sent.mesid == 0)
         return -1;
     const auto mesid = sent.mesid;
     DbTransaction transaction;
@@ -408,6 +465,16 @@ int premises::close (int id, juce::String& error, vindoro::fiscal::SigningGap* m
         error = "prostor odjavljen na FURS, ni zapisan";
         log (kClose, error);
         return -1;
+    }
+    if (sent.unproven)
+    {
+        error = namingReplyNotKept (juce::String (kClosedUnproven) + "*" + error, sent.notKept);
+        return premises::kClosedWithWarning;
+    }
+    if (! sent.notKept.isEmpty())
+    {
+        error = namingReplyNotKept (kClosedNotKept, sent.notKept);
+        return premises::kClosedWithWarning;
     }
     return 0;
 }

@@ -41,6 +41,10 @@ struct PremiseSaveReach
         the premise is stored as registered all the same, since the service holds it, the form then
         names the stored row, and save answers false with what failed in `error`. */
     bool storedUnproven = false;
+    /** A registration stored as the service answered it, whose reply could not be kept as the
+        record of the exchange: the warning to show beside it (withReason's form); save answered
+        true. Empty otherwise. */
+    juce::String warning;
 };
 
 namespace premises
@@ -66,11 +70,15 @@ bool save (PremiseForm& form, juce::String& error, int* newId = nullptr, vindoro
     and its reply proven with the CA file of the settings (its tax number is the premise's own). */
 vindoro::fiscal::SigningGap closingSettingGap();
 
+/** What close answers for a premise stored as closed because the service's reply says it closed
+    it, while that reply could not be proven or kept: what the person is told is in `error`. */
+constexpr int kClosedWithWarning = 1;
+
 /** Closes a registered premise at the tax authority and marks its row unregistered (in place):
-    0 closed, -1 failed (reason in `error`), -2 nothing to close ("Not on FURS!" for a premise
-    that is not registered). A closing that a setting keeps from being signed or proven is refused
-    before anything is sent, with `error` vindoro::fiscal::kSettingMissing and the setting in
-    `missing`. */
+    0 closed, kClosedWithWarning, -1 failed (reason in `error`), -2 nothing to close ("Not on
+    FURS!" for a premise that is not registered). A closing that a setting keeps from being signed
+    or proven is refused before anything is sent, with `error` vindoro::fiscal::kSettingMissing
+    and the setting in `missing`. */
 int close (int id, juce::String& error, vindoro::fiscal::SigningGap* missing = nullptr);
 
 /** Switches the given premises off, all or none: refused with "prostor ni odjavljen" when one of

@@ -13,20 +13,32 @@ namespace
 {
 /** Where a run starts: the schema version or maintenance level as the file holds it under the
     run's lock (`journal`, taken here), or as start-up read it when the file cannot say. An outcome
-    when the run ends before its first step: stopped while it waited for another workstation's
-    lock, or the file found already where the run leads. */
+    when the run ends before its first step: stopped before or while it waited for another
+    workstation's lock, or the file found already where the run leads. */
 struct Start
 {
     int found = 0;
     std::optional<UpgradeChain::Outcome> endsAt;
 };
 
-Start takeLockAndRead (std::optional<UpgradeJournal>& journal, UpgradeRun& run, const char* row, int believed,
-                       int target, const char* preparingText)
+/** Opens a run of the schema (`row` "dbversion") or of the maintenance ("dbmanteinance"): says
+    what it prepares while the person may still stop it, then takes the lock and reads `row`. */
+Start openRun (std::optional<UpgradeJournal>& journal, UpgradeRun& run, const char* row, int believed, int target,
+               const char* preparingText)
 {
+    Start start { believed, std::nullopt };
+    run.setProgress (-1.0);
+    run.setStatus (TRANS (preparingText) + juce::String (believed) + TRANS (" to version ") + juce::String (target));
+    run.wait (2000);
+    run.setProgress (0.0);
+    if (run.shouldStop())
+    {
+        start.endsAt = UpgradeChain::Outcome::cancelled;
+        return start;
+    }
+
     // The lock first, then the value: another workstation started at the same moment may have
     // brought the file on while this one waited, and a step run twice breaks it.
-    Start start { believed, std::nullopt };
     journal.emplace (run);
     if (journal->wasStopped())
     {
@@ -44,6 +56,20 @@ Start takeLockAndRead (std::optional<UpgradeJournal>& journal, UpgradeRun& run, 
     else
         run.setStatus (TRANS (preparingText) + juce::String (start.found) + TRANS (" to version ") + juce::String (target));
     return start;
+}
+
+/** Ends a run whose steps all went: they are committed together, or the run is stopped. */
+void closeRun (std::optional<UpgradeJournal>& journal, UpgradeRun& run, const char* finishingText, UpgradeChain::Result& result)
+{
+    run.setProgress (-1.0);
+    run.setStatus (TRANS (finishingText));
+    if (! journal->commit())
+    {
+        result.outcome = UpgradeChain::Outcome::stopped;
+        result.reason = run.getAbortReason();
+    }
+    journal.reset();
+    run.wait (1000);
 }
 } // namespace
 
@@ -80,20 +106,8 @@ std::vector<int> UpgradeChain::planMaintenance (int startLevel)
 UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
 {
     Result result;
-    run.setProgress (-1.0);
-    run.setStatus (TRANS ("Preparing for Database update from version ") + juce::String (startVersion)
-                   + TRANS (" to version ") + juce::String (kSchemaVersion));
-    run.wait (2000);
-    run.setProgress (0.0);
-    if (run.shouldStop())
-    {
-        result.outcome = Outcome::cancelled;
-        return result;
-    }
-
     std::optional<UpgradeJournal> journal;
-    const auto start = takeLockAndRead (journal, run, "dbversion", startVersion, kSchemaVersion,
-                                        "Preparing for Database update from version ");
+    const auto start = openRun (journal, run, "dbversion", startVersion, kSchemaVersion, "Preparing for Database update from version ");
     if (start.endsAt)
     {
         result.outcome = *start.endsAt;
@@ -127,35 +141,16 @@ UpgradeChain::Result UpgradeChain::runSchema (int startVersion, UpgradeRun& run)
         return result;
     }
 
-    run.setProgress (-1.0);
-    run.setStatus (TRANS ("Finishing database update"));
-    if (! journal->commit())
-    {
-        result.outcome = Outcome::stopped;
-        result.reason = run.getAbortReason();
-    }
-    journal.reset();
-    run.wait (1000);
+    closeRun (journal, run, "Finishing database update", result);
     return result;
 }
 
 UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& run)
 {
     Result result;
-    run.setProgress (-1.0);
-    run.setStatus (TRANS ("Preparing for Database manteinance from version ") + juce::String (startLevel)
-                   + TRANS (" to version ") + juce::String (kMaintenanceLevel));
-    run.wait (2000);
-    run.setProgress (0.0);
-    if (run.shouldStop())
-    {
-        result.outcome = Outcome::cancelled;
-        return result;
-    }
-
     std::optional<UpgradeJournal> journal;
-    const auto start = takeLockAndRead (journal, run, "dbmanteinance", startLevel, kMaintenanceLevel,
-                                        "Preparing for Database manteinance from version ");
+    const auto start = openRun (journal, run, "dbmanteinance", startLevel, kMaintenanceLevel,
+                                "Preparing for Database manteinance from version ");
     if (start.endsAt)
     {
         result.outcome = *start.endsAt;
@@ -205,15 +200,7 @@ UpgradeChain::Result UpgradeChain::runMaintenance (int startLevel, UpgradeRun& r
     }
     result.failedStatements = run.getFailedStatements();
 
-    run.setProgress (-1.0);
-    run.setStatus (TRANS ("Finishing database manteinance"));
-    if (! journal->commit())
-    {
-        result.outcome = Outcome::stopped;
-        result.reason = run.getAbortReason();
-    }
-    journal.reset();
-    run.wait (1000);
+    closeRun (journal, run, "Finishing database manteinance", result);
     return result;
 }
 } // namespace vindoro

@@ -152,6 +152,8 @@ const char* const kComposedKeys[] = {
     "Missing Community!", "Missing City!", "Wrong Postal Code!", "Cannot retrieve message ID from databse!",
     "napaka oznakapp prazna", "napaka isto oznakapp", "Cannot check status of BP!", "Already registered on FURS!",
     "Cannot write Business Premise to database!", "Not on FURS!", "prostor odjavljen na FURS, ni zapisan",
+    "prostor_prijavljen_nepreverjen", "prostor_prijavljen_shranjen", "prostor_odjavljen_nepreverjen", "prostor_odjavljen_shranjen",
+    "prostor_odgovor_ni_shranjen",
     "prostor ni odjavljen", "prostor delete action failed", "blagajna_missing_oznaka", "blagajna_missing_oznakapp",
     "podobna blagajna obstaja", "blagajna update/insert error", "ERROR.MAIN.002", "ERROR.MAIN.007",
     "prostor_oznakapp", "prostor_status", "prostor_kataster", "prostor_stavba", "prostor_delstavbe", "prostor_ulica",

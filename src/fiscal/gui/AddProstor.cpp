@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/MyExceptions.h"
 #include "fiscal/gui/SettingToSet.h"
+#include "frame/MessageBoxes.h"
 #include "partners/OwnCompany.h"
 #include "partners/StripTaxPrefix.h"
 #include "widgets/ActionButtonPropertyComponent.h"
@@ -119,6 +120,7 @@ bool AddProstor::save()
     taxnumber = form.taxnumber;
     settingToSet = missing.any();
     sent = reach.sent;
+    storedWarning = myexceptions::myException::translateMessage (reach.warning).trim();
     if (reach.storedUnproven)
     {
         // The form now stands for the stored, registered row: another Ok cannot register it twice,
@@ -159,6 +161,9 @@ bool AddProstor::okAction()
 {
     const bool saved = save();
     setDoneFlag (saved);
+    // Stored as the service registered it: what could not be kept is told before the form goes.
+    if (saved && storedWarning.isNotEmpty())
+        showMessageOK (vindoro::kIconWarning, TRANS ("Opozorilo"), storedWarning, this);
     if (saved)
         notifyKWindowListener();
     return saved;

@@ -30,6 +30,9 @@ public:
 
     /** Stores the typed premise; false with the translated reason as the error message. */
     bool save();
+    /** What the last save stored that the person must be told of: the service's registration,
+        whose reply could not be kept (translated); empty otherwise. */
+    const juce::String& getStoredWarning() const { return storedWarning; }
     /** Takes the selected premise's data into the form, as the offered row does. */
     void copySelected();
     /** The row the last successful save wrote. */
@@ -48,5 +51,6 @@ private:
     int storedId = 0;
     bool settingToSet = false;
     bool sent = false;
+    juce::String storedWarning;
     juce::String openedAs;
 };

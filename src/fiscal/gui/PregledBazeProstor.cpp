@@ -131,7 +131,7 @@ bool PregledBazeProstor::deleteAction()
             return true;
         vindoro::vlog ("PregledBazeProstor::deleteAction", "izbrani prostor " + name + " se bo odjavil");
         const int closed = odjaviProstor();
-        if (closed == kSettingMissingResult)
+        if (closed == kSettingMissingResult || closed == premises::kClosedWithWarning)
             return true;
         if (closed != 0)
         {
@@ -174,6 +174,15 @@ int PregledBazeProstor::odjaviProstor()
         // Nothing was sent and the premise stays registered: the setting is made elsewhere.
         sayMissingSetting (missing);
         return kSettingMissingResult;
+    }
+    if (result == premises::kClosedWithWarning)
+    {
+        // Stored closed, as the service holds it: the list shows it so, and what could not be
+        // proven or kept is told beside it.
+        reloadData();
+        repaint();
+        showMessageOK (vindoro::kIconWarning, TRANS ("Opozorilo"), shown (error), this);
+        return result;
     }
     if (result != 0 && error.isNotEmpty())
         setErrorMessage (shown (error));

@@ -25,7 +25,8 @@ public:
     static constexpr int kSettingMissingResult = -3;
 
     /** Closes the selected premise: 0 closed, -1 failed, -2 nothing to close (reason as the error),
-        kSettingMissingResult. */
+        kSettingMissingResult, or premises::kClosedWithWarning: stored closed as the service's reply
+        says, with what could not be proven or kept told in a box. */
     int odjaviProstor();
 
 protected:

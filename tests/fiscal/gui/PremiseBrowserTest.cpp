@@ -1,7 +1,8 @@
 // The premise register as the premise picker opens it, under a real X server in Slovenian: what
 // Edit and Delete refuse for registered premises, Delete declined, several premises switched off
-// at once, Insert from a selected registered premise, a pick of a premise without a label, and on
-// a laptop's screen its headers whole and its cut cells ended in "…" with their text as tooltip.
+// at once, Insert from a selected registered premise, a pick of a premise without a label, a
+// registration or a closing the service answered kept whatever fails after its reply, and on a
+// laptop's screen its headers whole and its cut cells ended in "…" with their text as tooltip.
 #include "app/PropertiesVindor2.h"
 #include "fiscal/gui/AddProstor.h"
 #include "fiscal/gui/PoslovniprostorButtonPropertyComponent.h"
@@ -15,12 +16,16 @@
 #include "support/FiscalStandIn.h"
 #include "support/FiscalTestPki.h"
 #include "support/DrawnText.h"
+#include "support/FaultInjection.h"
 #include "support/KeysOnAScreen.h"
 #include "support/OwnScreen.h"
 
-#include <optional>
-#include <utility>
+#include <algorithm>
+#include <functional>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace ptest;
 using juce::String;
@@ -65,79 +70,84 @@ protected:
         return *browser;
     }
 
-    int rowOf (PregledBaze& browser, const char* label) { return columnOf (browser, "oznakapp").indexOf (label); }
+    int rowOf (PregledBaze& browser, const String& label) { return columnOf (browser, "oznakapp").indexOf (label); }
 
-    /** Rows of the premise form by caption key, with what the person types into each. */
-    using Typed = std::vector<std::pair<const char*, const char*>>;
-
-    /** The ten rows of a premise's address and the holder's tax number, as a person types them. */
-    static Typed addressTyped (const char* label, const char* taxNumber)
+    /** The ten rows of a premise's address and what the person types into each, then the holder's
+        tax number. */
+    static std::vector<std::pair<const char*, String>> typedPremise (const String& label)
     {
         return { { "prostor_oznakapp", label }, { "prostor_kataster", "1234" }, { "prostor_stavba", "56" }, { "prostor_delstavbe", "7" },
                  { "prostor_ulica", "Glavni trg" }, { "prostor_hisna", "12" }, { "prostor_hisnadodatno", "a" },
                  { "prostor_obcina", "Ormoz" }, { "prostor_mesto", "Ormoz" }, { "prostor_postna", "2270" },
-                 { "taxnumber_fubprem", taxNumber } };
+                 { "taxnumber_fubprem", vtest::FiscalTestPki::kTaxNumber } };
     }
 
-    /** A new premise's form opened by the editing register's Insert. */
-    struct NewPremiseForm
+    /** The list's Insert, the premise typed into its form as a person types it, a movable premise (its
+        address is the person's own record, not the message's), and its registration switched on. The
+        form's window; the form itself in `editor`. */
+    juce::Component::SafePointer<VindorWindow> typedRegistration (PregledBazeProstor& browser, const String& label, AddProstor*& editor)
     {
-        PregledBazeProstor* browser = nullptr;
-        juce::Component::SafePointer<VindorWindow> window;
-        AddProstor* editor = nullptr;
-    };
-
-    /** Opens a new premise's form and fills it as the person does: `typed` into its rows, the kind
-        of the choice's `kindIndex` (none: left as it opens), then the registration ticked. The
-        editor is null when the form or its toggle was not there. */
-    NewPremiseForm typeNewPremise (const Typed& typed, std::optional<int> kindIndex = {})
-    {
-        NewPremiseForm form;
-        form.browser = &editingRegister();
         press (childOf (*page->getPremisePicker()), TRANS ("Insert"));
-        form.window = childOf (*form.browser);
-        auto* editor = contentOf<AddProstor> (form.window);
+        juce::Component::SafePointer<VindorWindow> form (childOf (browser));
+        editor = contentOf<AddProstor> (form);
         if (editor == nullptr)
-        {
-            ADD_FAILURE() << "Insert opened no premise form";
             return form;
-        }
-        for (const auto& [key, text] : typed)
+        for (const auto& [key, text] : typedPremise (label))
             wtest::typeIntoRow (*editor, TRANS (key), text);
-        if (kindIndex)
-        {
-            auto* kind = wtest::findChild<juce::ChoicePropertyComponent> (*editor, [] (juce::ChoicePropertyComponent& p) { return p.getName() == TRANS ("Tipprostora"); });
-            auto* kinds = kind != nullptr ? wtest::findChild<juce::ComboBox> (*kind) : nullptr;
-            if (kinds == nullptr)
-            {
-                ADD_FAILURE() << "no kind to choose";
-                return form;
-            }
-            kinds->setSelectedItemIndex (*kindIndex, juce::sendNotificationSync);
-        }
+        auto* kind = wtest::findChild<juce::ChoicePropertyComponent> (*editor, [] (juce::ChoicePropertyComponent& p) { return p.getName() == TRANS ("Tipprostora"); });
+        auto* kinds = kind != nullptr ? wtest::findChild<juce::ComboBox> (*kind) : nullptr;
         auto* registration = wtest::findChild<juce::ToggleButton> (*editor);
-        if (registration == nullptr || ! wtest::clickOn (*registration))
-        {
-            ADD_FAILURE() << "the registration toggle could not be clicked";
-            return form;
-        }
+        EXPECT_TRUE (kinds != nullptr && registration != nullptr);
+        if (kinds != nullptr)
+            kinds->setSelectedItemIndex (1, juce::sendNotificationSync);   // "A"
+        if (registration != nullptr)
+            EXPECT_TRUE (wtest::clickOn (*registration));
         pump();
-        form.editor = editor;
+        EXPECT_EQ (editor->tip.toString(), "A");
+        EXPECT_TRUE ((bool) editor->prijava.getValue());
         return form;
     }
 
-    /** Every row of the form still shows what was typed into it. */
-    static void expectFormShows (AddProstor& editor, const Typed& typed)
+    /** A premise registered at the service as the settings stand; its row's id. */
+    int registeredPremise (const String& label)
     {
-        for (const auto& [key, text] : typed)
-        {
-            auto* shown = wtest::findChild<juce::PropertyComponent> (editor, [key = key] (juce::PropertyComponent& p) { return p.getName() == TRANS (key); });
-            ASSERT_NE (shown, nullptr) << key;
-            auto* label = wtest::findChild<juce::Label> (*shown);
-            ASSERT_NE (label, nullptr) << key;
-            EXPECT_EQ (label->getText(), text) << key;
-        }
+        PremiseForm form;
+        form.oznakapp = label;
+        form.tip = "B";
+        form.taxnumber = vtest::FiscalTestPki::kTaxNumber;
+        form.prijava = true;
+        juce::String error;
+        int id = 0;
+        EXPECT_TRUE (premises::save (form, error, &id)) << error;
+        return id;
     }
+
+    /** What may follow a premise message's sending: a reply that says the service did it but cannot
+        be proven (a signer not set, no signature), or no answer (the service fails). Each case with
+        the label of its premise and the texts its box shows: `unproven` before the reason, `failed`
+        where no answer came. */
+    struct AnswerCase
+    {
+        const char* name;
+        String label;
+        std::function<void()> spoil;
+        bool answered;
+        juce::StringArray says;
+    };
+    std::vector<AnswerCase> answerCases (vtest::FiscalStandIn& service, const char* labels, const char* unproven, const char* failed)
+    {
+        return {
+            { "the reply's signer not set", String (labels) + "1", [this] { settings().removeValue ("furs_reply_signer"); }, true,
+              { TRANS (unproven), TRANS ("Error: Cannot check signature!"), TRANS ("furs_reason_signer_setting").trim() } },
+            { "an unsigned reply", String (labels) + "2", [&service] { service.inject (vtest::FiscalStandIn::Fault::unsignedReply); }, true,
+              { TRANS (unproven), TRANS ("Error: Cannot check signature!") } },
+            { "the service fails", String (labels) + "3", [&service] { service.inject (vtest::FiscalStandIn::Fault::http500); }, false,
+              { TRANS (failed) } },
+        };
+    }
+
+    /** The stored state of a premise row: status, prijava, its last message's journal row, active. */
+    String storedState (int id) { return value ("SELECT status||'|'||prijava||'|'||mesid||'|'||active FROM fubprem WHERE id=" + String (id)); }
 
     String asked() const
     {
@@ -271,17 +281,29 @@ TEST_F (PremiseBrowser, ARegistrationWithoutItsSettingIsOneBoxAndTheFormKeepsWha
         { "no certificate chosen", [this] { settings().removeValue ("p12_file"); }, { user, furs, row ("User certificate") } },
         { "a wrong password", [this] { settings().setValue ("furs_password", "napacno"); }, { user, furs, row ("Password") } },
     };
-    const auto typed = addressTyped ("TRG", "12345679");
+    // The ten rows of the address and what the person types into each, then the holder's tax number.
+    const std::pair<const char*, const char*> typed[] = {
+        { "prostor_oznakapp", "TRG" }, { "prostor_kataster", "1234" }, { "prostor_stavba", "56" }, { "prostor_delstavbe", "7" },
+        { "prostor_ulica", "Glavni trg" }, { "prostor_hisna", "12" }, { "prostor_hisnadodatno", "a" },
+        { "prostor_obcina", "Ormoz" }, { "prostor_mesto", "Ormoz" }, { "prostor_postna", "2270" },
+        { "taxnumber_fubprem", "12345679" },
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         vtest::FiscalTestPki::get().configure (settings(), work.get());
         c.spoil();
-        const auto opened = typeNewPremise (typed);
-        auto& browser = *opened.browser;
-        const auto& form = opened.window;
-        auto* editor = opened.editor;
+        auto& browser = editingRegister();
+        press (childOf (*page->getPremisePicker()), TRANS ("Insert"));
+        juce::Component::SafePointer<VindorWindow> form (childOf (browser));
+        auto* editor = contentOf<AddProstor> (form);
         ASSERT_NE (editor, nullptr);
+        for (const auto& [key, text] : typed)
+            wtest::typeIntoRow (*editor, TRANS (key), text);
+        auto* registration = wtest::findChild<juce::ToggleButton> (*editor);
+        ASSERT_NE (registration, nullptr);
+        ASSERT_TRUE (wtest::clickOn (*registration));
+        pump();
         ASSERT_TRUE ((bool) editor->prijava.getValue());
         const auto premisesBefore = value ("SELECT COUNT(*) FROM fubprem");
 
@@ -297,7 +319,14 @@ TEST_F (PremiseBrowser, ARegistrationWithoutItsSettingIsOneBoxAndTheFormKeepsWha
 
         ASSERT_TRUE (form != nullptr && childOf (browser) == form) << "the form was closed";
         ASSERT_TRUE (form->isShowing());
-        expectFormShows (*editor, typed);
+        for (const auto& [key, text] : typed)
+        {
+            auto* shown = wtest::findChild<juce::PropertyComponent> (*editor, [key = key] (juce::PropertyComponent& p) { return p.getName() == TRANS (key); });
+            ASSERT_NE (shown, nullptr) << key;
+            auto* label = wtest::findChild<juce::Label> (*shown);
+            ASSERT_NE (label, nullptr) << key;
+            EXPECT_EQ (label->getText(), text) << key;
+        }
         EXPECT_EQ (value ("SELECT COUNT(*) FROM fubprem"), premisesBefore);
         EXPECT_EQ (value ("SELECT COUNT(*) FROM fumessage"), "0");
         closeAllWindows();
@@ -316,36 +345,19 @@ TEST_F (PremiseBrowser, WhateverFollowsASendingTheFormKeepsWhatWasTypedAndARegis
     VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
     vtest::TempFolder work;
     vtest::FiscalStandIn service;
-    struct Case
-    {
-        const char* name;
-        const char* label;
-        std::function<void()> spoil;
-        bool stored;
-        juce::StringArray says;
-    };
-    const Case cases[] = {
-        { "the reply's signer not set", "TRG1", [this] { settings().removeValue ("furs_reply_signer"); }, true,
-          { TRANS ("prostor_prijavljen_nepreverjen"), TRANS ("Error: Cannot check signature!"), TRANS ("furs_reason_signer_setting").trim() } },
-        { "an unsigned reply", "TRG2", [&service] { service.inject (vtest::FiscalStandIn::Fault::unsignedReply); }, true,
-          { TRANS ("prostor_prijavljen_nepreverjen"), TRANS ("Error: Cannot check signature!") } },
-        { "the service fails", "TRG3", [&service] { service.inject (vtest::FiscalStandIn::Fault::http500); }, false,
-          { TRANS ("Error: Sending the message to Furs server failed!") } },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : answerCases (service, "TRG", "prostor_prijavljen_nepreverjen", "Error: Sending the message to Furs server failed!"))
     {
         SCOPED_TRACE (c.name);
         vtest::FiscalTestPki::get().configure (settings(), work.get());
         service.configure (settings(), work.get());
         c.spoil();
-        const auto typed = addressTyped (c.label, vtest::FiscalTestPki::kTaxNumber);
-        // A movable premise ("A"): its address is the person's own record, not the message's.
-        const auto opened = typeNewPremise (typed, 1);
-        auto& browser = *opened.browser;
-        const auto& form = opened.window;
-        auto* editor = opened.editor;
+        const auto typed = typedPremise (c.label);
+        auto& browser = editingRegister();
+        AddProstor* editor = nullptr;
+        auto form = typedRegistration (browser, c.label, editor);
         ASSERT_NE (editor, nullptr);
-        ASSERT_EQ (editor->tip.toString(), "A");
+        if (HasFailure())
+            return;
         const auto exchangesBefore = service.exchanges().size();
 
         answers.asked.clear();
@@ -360,13 +372,20 @@ TEST_F (PremiseBrowser, WhateverFollowsASendingTheFormKeepsWhatWasTypedAndARegis
         EXPECT_EQ (box.buttons.size(), 1u) << "the box offers more than going back";
 
         ASSERT_TRUE (form != nullptr && childOf (browser) == form) << "the form was closed";
-        expectFormShows (*editor, typed);
+        for (const auto& [key, text] : typed)
+        {
+            auto* shown = wtest::findChild<juce::PropertyComponent> (*editor, [key = key] (juce::PropertyComponent& p) { return p.getName() == TRANS (key); });
+            ASSERT_NE (shown, nullptr) << key;
+            auto* label = wtest::findChild<juce::Label> (*shown);
+            ASSERT_NE (label, nullptr) << key;
+            EXPECT_EQ (label->getText(), text) << key;
+        }
         const auto journalRow = value ("SELECT max(id) FROM fumessage");
         const auto stored = value ("SELECT group_concat(status||'|'||prijava||'|'||mesid||'|'||active) FROM fubprem WHERE oznakapp='"
                                    + String (c.label) + "'");
-        EXPECT_EQ (stored, c.stored ? "1|1|" + journalRow + "|1" : String());
+        EXPECT_EQ (stored, c.answered ? "1|1|" + journalRow + "|1" : String());
 
-        if (c.stored)
+        if (c.answered)
         {
             // The form now stands for the stored premise: Ok again sends and stores nothing more.
             answers.asked.clear();
@@ -514,4 +533,184 @@ TEST_F (PremiseBrowser, ClosingAPremiseWithoutItsSettingIsOneBoxBeforeAnythingIs
         closeAllWindows();
         pump();
     }
+}
+
+// A registered premise closed from the list (Delete, then Yes), whatever follows the service's
+// answer. Where its reply says it closed the premise but cannot be proven (a signer not set, no
+// signature), the premise is stored closed with the closing's journal row, the list shows it so, one
+// warning box says so and names what could not be checked, and a closing asked again sends nothing.
+// Where no answer came, the premise stays registered.
+TEST_F (PremiseBrowser, AClosingTheServiceAnsweredIsStoredClosedWhateverFailsAfterItsReply)
+{
+    VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
+    vtest::TempFolder work;
+    vtest::FiscalStandIn service;
+    for (const auto& c : answerCases (service, "ZAP", "prostor_odjavljen_nepreverjen", "prostor odjava action failed"))
+    {
+        SCOPED_TRACE (c.name);
+        vtest::FiscalTestPki::get().configure (settings(), work.get());
+        service.configure (settings(), work.get());
+        const int id = registeredPremise (c.label);
+        const auto registered = storedState (id);
+        ASSERT_TRUE (registered.startsWith ("1|1|")) << registered;
+        c.spoil();
+
+        auto& browser = editingRegister();
+        juce::Component::SafePointer<VindorWindow> window (childOf (*page->getPremisePicker()));
+        clickRow (browser, rowOf (browser, c.label));
+        const auto exchangesBefore = service.exchanges().size();
+        answers.asked.clear();
+        answers.then (1).then (1);   // Yes to "Odjavi prostor?", then "Da" (back to the list) had a question followed
+        press (window, TRANS ("Delete"));
+        ASSERT_EQ (service.exchanges().size(), exchangesBefore + 1);
+        ASSERT_EQ (answers.asked.size(), 2u) << asked();
+        const auto& box = answers.asked[1];
+        for (const auto& part : c.says)
+            EXPECT_TRUE (box.message.contains (part)) << "\"" << part << "\" in: " << box.message;
+        EXPECT_TRUE (window != nullptr && window->isShowing()) << "the list was closed";
+
+        if (c.answered)
+        {
+            EXPECT_EQ (storedState (id), "0|0|" + value ("SELECT max(id) FROM fumessage") + "|1");
+            EXPECT_EQ (box.icon, vindoro::kIconWarning);
+            EXPECT_EQ (box.buttons.size(), 1u) << "a closing the service holds is no question";
+            auto* shown = browser.rowAt (rowOf (browser, c.label));
+            ASSERT_NE (shown, nullptr);
+            EXPECT_EQ (shown->getIntAttribute ("status", -1), 0) << "the list still shows the premise registered";
+            juce::String error;
+            EXPECT_EQ (premises::close (id, error), -2) << error;
+            EXPECT_EQ (service.exchanges().size(), exchangesBefore + 1) << "closed a second time";
+        }
+        else
+        {
+            EXPECT_EQ (storedState (id), registered);
+        }
+        closeAllWindows();
+        pump();
+    }
+}
+
+// The reply folder stops taking the reply between the check before sending and the service's answer:
+// opened to others, or the reply's name taken. The registration typed into its form and the closing
+// from the list are each sent once and stored as the service answered them, and each is followed by
+// one warning box that says what was stored and names the reply that could not be kept.
+TEST_F (PremiseBrowser, AReplyThatCannotBeKeptIsNamedAsAWarningBesideWhatWasStored)
+{
+    VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
+    vtest::TempFolder work;
+    vtest::FiscalStandIn service;
+    const auto replies = work.get().getChildFile ("reply");
+    const auto mode = [] (const juce::File& f, mode_t m) { ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), m), 0); };
+    struct Case
+    {
+        const char* name;
+        const char* label;
+        std::function<void (const juce::File& reply)> spoil, mend;
+    };
+    const Case cases[] = {
+        { "the reply folder opened to others", "ODG1", [&] (const juce::File&) { mode (replies, 0777); }, [&] (const juce::File&) { mode (replies, 0700); } },
+        { "the reply's name taken", "ODG2", [] (const juce::File& reply) { ASSERT_TRUE (reply.createDirectory()); },
+          [] (const juce::File& reply) { ASSERT_TRUE (reply.deleteRecursively()); } },
+    };
+    /** The message's exchange, held at the service while the folder is spoiled, then answered. */
+    const auto sendSpoiling = [&] (const Case& c, const std::function<void()> send) {
+        const auto before = service.exchanges().size();
+        juce::File reply;
+        service.inject (vtest::FiscalStandIn::Fault::hold);
+        std::thread spoiler ([&] {
+            // The request has come and its answer is held: the folder was fit when it left.
+            if (service.waitForExchanges (before + 1))
+            {
+                reply = replies.getChildFile (service.exchanges().back().verdict.messageId + "_reply.xml");
+                c.spoil (reply);
+            }
+            service.releaseHeld();
+        });
+        send();
+        spoiler.join();
+        EXPECT_EQ (service.exchanges().size(), before + 1);
+        EXPECT_FALSE (reply.existsAsFile());
+        return reply;
+    };
+    const auto expectWarning = [this] (const char* stored, const juce::File& reply) {
+        const auto box = std::find_if (answers.asked.begin(), answers.asked.end(),
+                                       [stored] (auto& q) { return q.message.contains (TRANS (stored)); });
+        ASSERT_NE (box, answers.asked.end()) << asked();
+        EXPECT_EQ (box->icon, vindoro::kIconWarning);
+        for (const auto& part : { TRANS ("prostor_odgovor_ni_shranjen").trim(), reply.getFullPathName() })
+            EXPECT_TRUE (box->message.contains (part)) << "\"" << part << "\" in: " << box->message;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vtest::FiscalTestPki::get().configure (settings(), work.get());
+        service.configure (settings(), work.get());
+        auto& browser = editingRegister();
+        AddProstor* editor = nullptr;
+        auto form = typedRegistration (browser, c.label, editor);
+        ASSERT_NE (editor, nullptr);
+
+        answers.asked.clear();
+        answers.then (1);
+        auto reply = sendSpoiling (c, [&] { press (form, TRANS ("Ok")); });
+        expectWarning ("prostor_prijavljen_shranjen", reply);
+        const auto premise = value ("SELECT id FROM fubprem WHERE oznakapp='" + String (c.label) + "'").getIntValue();
+        EXPECT_EQ (storedState (premise), "1|1|" + value ("SELECT max(id) FROM fumessage") + "|1");
+        // The form closed: the picker takes the premise stored, and closes its list.
+        EXPECT_EQ (form, nullptr) << "the form stayed open over a stored registration";
+        c.mend (reply);
+        if (HasFatalFailure())
+            return;
+
+        auto& list = editingRegister();
+        clickRow (list, rowOf (list, c.label));
+        answers.asked.clear();
+        answers.then (1).then (1);   // Yes to "Odjavi prostor?"
+        reply = sendSpoiling (c, [&] { press (childOf (*page->getPremisePicker()), TRANS ("Delete")); });
+        expectWarning ("prostor_odjavljen_shranjen", reply);
+        EXPECT_EQ (storedState (premise), "0|0|" + value ("SELECT max(id) FROM fumessage") + "|1");
+        c.mend (reply);
+        if (HasFatalFailure())
+            return;
+        closeAllWindows();
+        pump();
+    }
+}
+
+// The closing's answer comes, but the premise's row refuses the write: the service holds the premise
+// closed while the list still shows it registered, and the failure is said. Closed again from the
+// list, the premise is stored closed with that closing's journal row, and nothing goes to the service
+// a second time.
+TEST_F (PremiseBrowser, AClosingAnsweredWhileItsRowRefusedTheWriteIsStoredLaterWithoutSendingAgain)
+{
+    VTEST_CONFORMANCE_FILE (schema, "furs/FiscalVerificationSchema.xsd");
+    vtest::TempFolder work;
+    vtest::FiscalStandIn service;
+    vtest::FiscalTestPki::get().configure (settings(), work.get());
+    service.configure (settings(), work.get());
+    const int id = registeredPremise ("ZAP9");
+    const auto registered = storedState (id);
+    auto& browser = editingRegister();
+    juce::Component::SafePointer<VindorWindow> window (childOf (*page->getPremisePicker()));
+    const auto before = service.exchanges().size();
+    {
+        vtest::FaultInjection faults (juce::File (settings().getValue ("dbfilename")), { "fubprem" });
+        faults.failWrite (1);
+        clickRow (browser, rowOf (browser, "ZAP9"));
+        answers.then (1).then (1);   // Yes to "Odjavi prostor?", then "Da" (back to the list)
+        press (window, TRANS ("Delete"));
+    }
+    ASSERT_EQ (service.exchanges().size(), before + 1);
+    ASSERT_EQ (answers.asked.size(), 2u) << asked();
+    EXPECT_EQ (storedState (id), registered);
+    const auto closing = value ("SELECT max(id) FROM fumessage");
+    EXPECT_EQ (value ("SELECT opomba FROM fumessage WHERE id=" + closing), "OK");
+
+    answers.asked.clear();
+    answers.then (1);
+    clickRow (browser, rowOf (browser, "ZAP9"));
+    press (window, TRANS ("Delete"));
+    EXPECT_EQ (service.exchanges().size(), before + 1) << "closed a second time at the service";
+    EXPECT_EQ (storedState (id), "0|0|" + closing + "|1");
+    EXPECT_EQ (value ("SELECT max(id) FROM fumessage"), closing);
 }
