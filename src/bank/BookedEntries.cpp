@@ -179,35 +179,18 @@ bool balancesCount (const Banka::Statement& statement)
     return statement.opening && statement.closing && *statement.opening + statement.movement == *statement.closing;
 }
 
-/** The booked rows one statement takes for its entries: each row for one of them, and none
-    another statement of the file took, but where the same statement read before in the file took
-    it (`self`, its row). */
+/** The booked rows one statement takes for its entries: each row for one of them, and none taken
+    before (by the caller's earlier statements, where it shares what was taken). */
 class Taking
 {
 public:
-    Taking (Taken& file, int self) : taken (file), self (self) {}
+    explicit Taking (Taken& taken) : taken (taken) {}
 
-    bool free (int row) const
-    {
-        if (here.count (row) > 0)
-            return false;
-        const auto by = taken.find (row);
-        return by == taken.end() || (self != 0 && by->second == self);
-    }
-
-    bool take (int row)
-    {
-        if (! free (row))
-            return false;
-        taken.emplace (row, self);
-        here.insert (row);
-        return true;
-    }
+    bool free (int row) const { return taken.count (row) == 0; }
+    bool take (int row) { return taken.insert (row).second; }
 
 private:
     Taken& taken;
-    const int self;
-    std::unordered_set<int> here;
 };
 
 /** Whether the entry and the row differ in the bank's references alone. */
@@ -642,7 +625,7 @@ bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
 void decideEntries (const Banka::Statement& statement, Compared& known, Taken& taken, StatementDecision& d)
 {
     const int ownRow = d.stored != nullptr ? d.stored->id : 0;
-    Taking taking (taken, ownRow != 0 ? ownRow : known.known.self);
+    Taking taking (taken);
     const auto holders = holdersOf (statement, known.candidates, ownRow, &known.untold);
     known.holding (holders);
     static const std::vector<StoredEntry> noRows;
@@ -731,7 +714,6 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
             continue;
         }
         auto& known = out.known[n];
-        known.self = placeholderOf (n);
         // What the file's earlier statements of the account book is consulted where it is kept,
         // beside what was read for this one: never copied into each later statement.
         auto& file = out.booked[known.account];
