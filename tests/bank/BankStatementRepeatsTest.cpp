@@ -667,6 +667,47 @@ std::vector<Pair> pairs()
         // The 45.00 booked on the statement's day, not the moved 40.00 on its new value day.
         out.back().days = "IZP-A:2026-12-04:2026-12-04/2026-12-04/2026-12-04";
     }
+
+    // 21. Every entry that is a stored row in every fact takes it before any entry is decided on
+    // likeness: two charges of one amount on one day, the bank's value days apart, one of them on
+    // the day's stored fetch. The final's other charge is alike to the stored one only in part,
+    // and that row answers for its twin in every fact: the balances count it, it is booked.
+    const auto bankCharge = [] (const String& valueDay) {
+        return with (dated (Entry(), "2026-12-14"), [&] (Entry& e) {
+            e.debit = true;
+            e.payer = "Banka d.d.";
+            e.account = {};
+            e.amount = "1.20";
+            e.reference = {};
+            e.text = "Provizija";
+            e.valueDay = valueDay;
+        });
+    };
+    const auto chargeToday = bankCharge ("2026-12-14"), chargeBefore = bankCharge ("2026-12-13");
+    const Stmt fetchOfCharges { "INTRADAY-1214", "2026-12-14", {}, {}, 100000, { chargeToday } };
+    for (const bool storedFirst : { true, false })
+        for (const bool oneFile : { false, true })
+        {
+            const auto final = Stmt { "IZP-1214", "2026-12-14", {}, {}, 100000,
+                                      storedFirst ? std::vector<Entry> { chargeToday, chargeBefore } : std::vector<Entry> { chargeBefore, chargeToday } };
+            out.push_back ({ storedFirst ? (oneFile ? "the day's two charges, the fetched one listed first, in one file" : "the day's two charges, the fetched one listed first")
+                                         : (oneFile ? "the day's two charges, the fetched one listed last, in one file" : "the day's two charges, the fetched one listed last"),
+                             fetchOfCharges, final, 1, 1, 0, "INTRADAY-1214:1,IZP-1214:1", "", oneFile });
+        }
+
+    // 22. A week whose only movement was one day's opens and closes as that day does: it is the
+    // week, not the day's statement under another label, and holds the day's entries booked.
+    const Stmt mondaysDay { "IZP-1207", "2026-12-07", {}, {}, 100000, { on (Entry(), "2026-12-07", "70.00", "SI00 71"), on (q, "2026-12-07", "80.00", "SI00 72") } };
+    auto weekByBalances = mondaysDay;
+    weekByBalances.id = "TED-1207";
+    weekByBalances.openingDay = "2026-12-06";
+    weekByBalances.closingDay = "2026-12-13";
+    auto weekOfMonday = mondaysDay;
+    weekOfMonday.id = "TED-1207";
+    weekOfMonday = periodOf (weekOfMonday, "2026-12-07", "2026-12-13");
+    out.push_back ({ "a stored day, then the week of its movement alone, with its period", mondaysDay, weekOfMonday, 0, 2, 0, "IZP-1207:2,TED-1207:0" });
+    out.push_back ({ "a stored day, then the week of its movement alone, known by its balances' days", mondaysDay, weekByBalances, 0, 2, 0, "IZP-1207:2,TED-1207:0" });
+    out.push_back ({ "a stored week of one day's movement, then that day", weekOfMonday, mondaysDay, 0, 2, 0, "TED-1207:2,IZP-1207:0" });
     return out;
 }
 } // namespace bank_repeats
