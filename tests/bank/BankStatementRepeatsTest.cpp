@@ -1109,11 +1109,12 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
     {
         const char* what;
         std::vector<Entry> stored, corrected;
-        std::vector<const char*> replaces;   // per question, the amount and value day of the row beside it
+        std::vector<const char*> replaces;   // per question, the amount and value day of the row beside it ("": none, the day's new movement)
         std::vector<bool> ticks;
         const char* closingLeft;             // the stored closing while no change is ticked
         const char* rowsTicked;              // the statement's rows once the ticks are given ("amount day")
         const char* closingTicked;
+        bool refused = false;                // the ticks would leave the rows at neither closing: the word books nothing
     };
     const Case cases[] = {
         { "a value day moved, another payer's equal payment added", { hundred }, { moved, hundredQ }, { "100.00 2026-12-04" }, { true }, "1200.00",
@@ -1124,6 +1125,16 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
           { "100.00 2026-12-04", "40.00 2026-12-04" }, { true, false }, "1140.00", "100.00 2026-12-09,40.00 2026-12-04", "1140.00" },
         { "an amount changed without a reference", { noReference (forty) }, { noReference (fortyFive) }, { "40.00 2026-12-04" }, { true }, "1040.00",
           "45.00 2026-12-04", "1045.00" },
+        // The change and the new movement reach the bank's closing together, neither alone: a
+        // word on one of them would leave rows adding up to neither closing.
+        { "an amount changed and a payment added, both ticked", { hundred, forty }, { hundred, fortyFive, hundredQ }, { "40.00 2026-12-04", "" },
+          { true, true }, "1140.00", "100.00 2026-12-04,45.00 2026-12-04,100.00 2026-12-04", "1245.00" },
+        { "an amount changed and a payment added, the payment ticked alone", { hundred, forty }, { hundred, fortyFive, hundredQ },
+          { "40.00 2026-12-04", "" }, { false, true }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
+        { "an amount changed and a payment added, the amount ticked alone", { hundred, forty }, { hundred, fortyFive, hundredQ },
+          { "40.00 2026-12-04", "" }, { true, false }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
+        { "two amounts changed, one ticked", { hundred, forty }, { with (hundred, [] (Entry& e) { e.amount = "110.00"; }), fortyFive },
+          { "100.00 2026-12-04", "40.00 2026-12-04" }, { false, true }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
     };
     for (const auto& c : cases)
     {
@@ -1137,6 +1148,11 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
             const auto& s = b.getSuspects()[i];
             EXPECT_FALSE (s.wholeStatement);
             EXPECT_TRUE (s.correction);
+            if (*c.replaces[i] == 0)
+            {
+                EXPECT_EQ (s.replaces, 0);
+                continue;
+            }
             ASSERT_EQ (s.resembles.size(), 1u);
             EXPECT_EQ (s.resembles[0].amount.toSql() + " " + s.resembles[0].valueDay, c.replaces[i]);
         }
@@ -1153,8 +1169,25 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
         settled (std::vector<bool> (c.ticks.size(), false));
         EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
 
-        const auto words = settled (c.ticks);
-        EXPECT_EQ ((int) words.settled.size(), (int) std::count (c.ticks.begin(), c.ticks.end(), true));
+        if (c.refused)
+        {
+            try
+            {
+                settled (c.ticks);
+                ADD_FAILURE() << "the partial word was taken";
+            }
+            catch (const myexceptions::BankaException& e)
+            {
+                EXPECT_TRUE (String (e.what()).contains (Banka::kCorrectionWhole)) << e.what();
+                EXPECT_TRUE (String (e.what()).contains ("IZP-A")) << e.what();
+            }
+            EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
+        }
+        else
+        {
+            const auto words = settled (c.ticks);
+            EXPECT_EQ ((int) words.settled.size(), (int) std::count (c.ticks.begin(), c.ticks.end(), true));
+        }
         EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme)||' '||substr(t.datum,1,10) FROM transakcija t "
                                       "JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A' ORDER BY t.id"),
                    tokens (c.rowsTicked));
