@@ -672,18 +672,7 @@ std::vector<Pair> pairs()
     // likeness: two charges of one amount on one day, the bank's value days apart, one of them on
     // the day's stored fetch. The final's other charge is alike to the stored one only in part,
     // and that row answers for its twin in every fact: the balances count it, it is booked.
-    const auto bankCharge = [] (const String& valueDay) {
-        return with (dated (Entry(), "2026-12-14"), [&] (Entry& e) {
-            e.debit = true;
-            e.payer = "Banka d.d.";
-            e.account = {};
-            e.amount = "1.20";
-            e.reference = {};
-            e.text = "Provizija";
-            e.valueDay = valueDay;
-        });
-    };
-    const auto chargeToday = bankCharge ("2026-12-14"), chargeBefore = bankCharge ("2026-12-13");
+    const auto chargeToday = bankCharge ("2026-12-14", "2026-12-14"), chargeBefore = bankCharge ("2026-12-14", "2026-12-13");
     const Stmt fetchOfCharges { "INTRADAY-1214", "2026-12-14", {}, {}, 100000, { chargeToday } };
     for (const bool storedFirst : { true, false })
         for (const bool oneFile : { false, true })
