@@ -52,6 +52,10 @@ public:
     static constexpr const char* kBadDate = "Napacen datum: ";
     static constexpr const char* kBadDirection = "Napacna smer (CdtDbtInd): ";
     static constexpr const char* kNoAccount = "IBAN ne obstaja!";
+    /** The cause when the person's word on a statement the bank corrected would leave its rows
+        adding up to neither the closing it keeps nor the bank's new one; the statement's label
+        and day follow. */
+    static constexpr const char* kCorrectionWhole = "ImportBank_popravekCel";
     /** Put before the statement's label and the entry's number that a refusal names. */
     static constexpr const char* kEntryOf = "ImportBank_postavka";
     /** The currency every booked amount is in: the registered accounts' own. */
@@ -212,7 +216,9 @@ public:
         when given, gets a line for each of those saying where the entry stands booked already
         (another workstation's word, or a second one). A statement no longer there or a failed
         write rolls all of them back and throws myexceptions::BankaException
-        (kContext*kNotWritten). */
+        (kContext*kNotWritten); so does a word on some of the changes of a statement the bank
+        corrected that would leave its rows adding up to neither the closing it keeps nor the
+        bank's new one (kContext*kCorrectionWhole*its label and day). */
     static std::vector<int> bookLeft (const std::vector<Suspect>& chosen, juce::StringArray* notBooked = nullptr);
 
     /** One statement as read. It is known again, whatever its label, its electronic number or

@@ -646,7 +646,13 @@ struct Word
     std::vector<int> rowOf;                 // per chosen entry, the statement row it is booked on; 0: not booked
     std::vector<const Banka::Item*> toBook; // those booked, in order
     std::vector<Replacement> replacing;
-    std::map<int, String> corrected;        // statement rows the bank corrected, and the balances it gave
+    /** A statement row the bank corrected: the balances it gave, and the statement as the person
+        was shown it. */
+    struct Corrected
+    {
+        String facts, shown;
+    };
+    std::map<int, Corrected> corrected;
     juce::StringArray lines;
 };
 
@@ -660,10 +666,10 @@ Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
         const auto& suspect = chosen[i];
         const auto& item = suspect.item;
         const int statementRow = statementRowOf (write, suspect);
-        if (suspect.correction && statementRow > 0)
-            word.corrected.emplace (statementRow, suspect.statementFacts);
         const auto entry = Banka::entryText (item.debit, item.amount, item.trIme, item.ref) + ": ";
         const auto shownHere = suspect.statement + " " + DateTime::shownDay (suspect.statementDay);
+        if (suspect.correction && statementRow > 0)
+            word.corrected.emplace (statementRow, Word::Corrected { suspect.statementFacts, shownHere });
         if (suspect.replaces != 0)
         {
             const int row = statementRow > 0 ? replacedRow (write, suspect, statementRow, word.replacing) : 0;
@@ -733,10 +739,22 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
                        { item.opis, item.day, item.ref, item.debit ? item.amount : Amount(), item.debit ? Amount() : item.amount, item.factsKey(), r.row });
             booked[r.chosen] = r.row;
         }
-        // The bank's balances are the stored statement's wherever its rows now add up to them.
-        for (const auto& [row, facts] : word.corrected)
-            if (rowsAddUpTo (write, row, facts))
-                write.run ("UPDATE bizpisek SET bankref=? WHERE id=?", { facts, row });
+        // The bank's balances are the stored statement's wherever its rows now add up to them. A
+        // word that leaves them adding up to neither those nor the closing the statement keeps
+        // took part of a correction that moves the balances only whole: nothing of it is booked.
+        for (const auto& [row, corrected] : word.corrected)
+        {
+            if (rowsAddUpTo (write, row, corrected.facts))
+                write.run ("UPDATE bizpisek SET bankref=? WHERE id=?", { corrected.facts, row });
+            else if (auto* kept = write.rows ("SELECT bankref FROM bizpisek WHERE id=?", { row });
+                     kept == nullptr || kept->getFirstChildElement() == nullptr
+                     || ! rowsAddUpTo (write, row, kept->getFirstChildElement()->getStringAttribute ("bankref")))
+            {
+                transaction.rollback();
+                log ("bookLeft", "part of a correction chosen: " + corrected.shown);
+                throw myexceptions::BankaException (String (kContext) + "*" + kCorrectionWhole + "*" + corrected.shown);
+            }
+        }
         if (! transaction.commit())
             Writer::fail ("commit failed: " + transaction.getLastError());
         if (notBooked != nullptr)

@@ -148,6 +148,13 @@ const StoredStatement* knownAgain (const Banka::Statement& statement, const std:
 const StoredStatement* maybeKnown (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates)
 {
     const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
+    const auto mine = spanOf (statement);
+    // A statement over more days or fewer than the stored one is another, whatever balances
+    // they share: a week whose only movement was one day's opens and closes as that day does.
+    const auto coversOtherDays = [&mine] (const StoredStatement& stored) {
+        const auto theirs = spanOf (stored);
+        return mine.from.isNotEmpty() && theirs.from.isNotEmpty() && daysBetween (mine.from, mine.to) != daysBetween (theirs.from, theirs.to);
+    };
     for (const auto* candidate : candidates)
     {
         const auto& stored = *candidate;
@@ -156,7 +163,7 @@ const StoredStatement* maybeKnown (const Banka::Statement& statement, const std:
         {
             if (! (days == 0 || (days == 1 && (statement.dayMayShift || stored.dayMayShift))) || ! agrees (opening, stored.opening)
                 || ! agrees (closing, stored.closing) || differs (statement.legalNumber, stored.legalNumber) || differs (statement.page, stored.page)
-                || differs (statement.periodFrom, stored.periodFrom) || differs (statement.periodTo, stored.periodTo))
+                || differs (statement.periodFrom, stored.periodFrom) || differs (statement.periodTo, stored.periodTo) || coversOtherDays (stored))
                 continue;
             const OnRows on (statement.items, stored.rows);
             if (on.inEveryFact + on.inPart > 0 || (statement.items.empty() && stored.rows.empty() && days == 0))
@@ -179,35 +186,18 @@ bool balancesCount (const Banka::Statement& statement)
     return statement.opening && statement.closing && *statement.opening + statement.movement == *statement.closing;
 }
 
-/** The booked rows one statement takes for its entries: each row for one of them, and none
-    another statement of the file took, but where the same statement read before in the file took
-    it (`self`, its row). */
+/** The booked rows one statement takes for its entries: each row for one of them, and none taken
+    before (by the caller's earlier statements, where it shares what was taken). */
 class Taking
 {
 public:
-    Taking (Taken& file, int self) : taken (file), self (self) {}
+    explicit Taking (Taken& taken) : taken (taken) {}
 
-    bool free (int row) const
-    {
-        if (here.count (row) > 0)
-            return false;
-        const auto by = taken.find (row);
-        return by == taken.end() || (self != 0 && by->second == self);
-    }
-
-    bool take (int row)
-    {
-        if (! free (row))
-            return false;
-        taken.emplace (row, self);
-        here.insert (row);
-        return true;
-    }
+    bool free (int row) const { return taken.count (row) == 0; }
+    bool take (int row) { return taken.insert (row).second; }
 
 private:
     Taken& taken;
-    const int self;
-    std::unordered_set<int> here;
 };
 
 /** Whether the entry and the row differ in the bank's references alone. */
@@ -315,8 +305,10 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
         else if (how == Agreement::part)
             part.push_back (a);
         // Where the statement's entries may be already, an entry alike in part is the person's;
-        // where nothing told whether they may be, any alike.
-        if ((how == Agreement::part && holders.count (a->statementId) > 0) || (how != Agreement::none && known.untold.count (a->statementId) > 0))
+        // where nothing told whether they may be, any alike. A row another entry of the statement
+        // is in every fact answers for that one.
+        if (((how == Agreement::part && holders.count (a->statementId) > 0) || (how != Agreement::none && known.untold.count (a->statementId) > 0))
+            && taking.free (a->id))
             held.push_back (a);
     }
     if (! held.empty())
@@ -331,7 +323,7 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
     std::vector<const StoredEntry*> named;
     for (const auto* list : { &full, &part })
         for (const auto* a : *list)
-            if (namedBy (item, *a))
+            if (namedBy (item, *a) && taking.free (a->id))
                 named.push_back (a);
     if (balancesCount (statement))
     {
@@ -642,29 +634,30 @@ bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
 void decideEntries (const Banka::Statement& statement, Compared& known, Taken& taken, StatementDecision& d)
 {
     const int ownRow = d.stored != nullptr ? d.stored->id : 0;
-    Taking taking (taken, ownRow != 0 ? ownRow : known.known.self);
+    Taking taking (taken);
     const auto holders = holdersOf (statement, known.candidates, ownRow, &known.untold);
     known.holding (holders);
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;
     const auto changed = corrected ? changedRows (statement.items, on.same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
+    // Every entry that is a row in every fact takes it first, over the whole statement: an entry
+    // listed before it and alike to that row only in part is then not asked about a row that
+    // answers for another entry.
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        if (const auto* row = on.same[i] != nullptr ? on.same[i] : heldAlready (statement.items[i], known, ownRow, holders, taking))
+        {
+            d.entries[i].way = EntryDecision::Way::recognised;
+            d.entries[i].as = row;
+        }
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {
         const auto& item = statement.items[i];
         auto& e = d.entries[i];
-        if (on.same[i] != nullptr)
-        {
-            e.way = EntryDecision::Way::recognised;
-            e.as = on.same[i];
-        }
-        else if (const auto* held = heldAlready (item, known, ownRow, holders, taking))
-        {
-            e.way = EntryDecision::Way::recognised;
-            e.as = held;
-        }
-        else if (const auto* row = changed[i])
+        if (e.way == EntryDecision::Way::recognised)
+            continue;
+        if (const auto* row = changed[i])
         {
             // The bank's correction stands for what it changed: the row it replaces is the
             // person's to say; any other entry is the day's later movement, decided as every
@@ -731,7 +724,6 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
             continue;
         }
         auto& known = out.known[n];
-        known.self = placeholderOf (n);
         // What the file's earlier statements of the account book is consulted where it is kept,
         // beside what was read for this one: never copied into each later statement.
         auto& file = out.booked[known.account];

@@ -172,9 +172,6 @@ struct Known
     int account = 0;
     std::vector<const StoredStatement*> candidates;
     BookedAlike alike;
-    /** The row the statement stands for in its file until it is written (its placeholder), for
-        the booked rows it takes; 0 for none known. */
-    int self = 0;
     /** The stored statements the candidates are, read for the file's statements of the account. */
     std::shared_ptr<std::deque<StoredStatement>> stored;
 
@@ -182,10 +179,10 @@ struct Known
     const StoredStatement& add (StoredStatement statement);
 };
 
-/** The booked rows one statement's entries took, each with the row of the statement whose entry
-    took it (0: not known): within a statement a row answers for one entry. Each statement of a
-    file takes its own, so a row one of them recognised is there for the next as in the books. */
-using Taken = std::map<int, int>;
+/** The booked rows one statement's entries took: within a statement a row answers for one entry.
+    Each statement of a file takes its own, so a row one of them recognised is there for the next
+    as in the books. */
+using Taken = std::set<int>;
 
 /** Whether the import books the statement's entries: it is in the registered accounts' currency. */
 bool inAccountCurrency (const Banka::Statement& statement);

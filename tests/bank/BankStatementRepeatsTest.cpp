@@ -667,6 +667,36 @@ std::vector<Pair> pairs()
         // The 45.00 booked on the statement's day, not the moved 40.00 on its new value day.
         out.back().days = "IZP-A:2026-12-04:2026-12-04/2026-12-04/2026-12-04";
     }
+
+    // 21. Every entry that is a stored row in every fact takes it before any entry is decided on
+    // likeness: two charges of one amount on one day, the bank's value days apart, one of them on
+    // the day's stored fetch. The final's other charge is alike to the stored one only in part,
+    // and that row answers for its twin in every fact: the balances count it, it is booked.
+    const auto chargeToday = bankCharge ("2026-12-14", "2026-12-14"), chargeBefore = bankCharge ("2026-12-14", "2026-12-13");
+    const Stmt fetchOfCharges { "INTRADAY-1214", "2026-12-14", {}, {}, 100000, { chargeToday } };
+    for (const bool storedFirst : { true, false })
+        for (const bool oneFile : { false, true })
+        {
+            const auto final = Stmt { "IZP-1214", "2026-12-14", {}, {}, 100000,
+                                      storedFirst ? std::vector<Entry> { chargeToday, chargeBefore } : std::vector<Entry> { chargeBefore, chargeToday } };
+            out.push_back ({ storedFirst ? (oneFile ? "the day's two charges, the fetched one listed first, in one file" : "the day's two charges, the fetched one listed first")
+                                         : (oneFile ? "the day's two charges, the fetched one listed last, in one file" : "the day's two charges, the fetched one listed last"),
+                             fetchOfCharges, final, 1, 1, 0, "INTRADAY-1214:1,IZP-1214:1", "", oneFile });
+        }
+
+    // 22. A week whose only movement was one day's opens and closes as that day does: it is the
+    // week, not the day's statement under another label, and holds the day's entries booked.
+    const Stmt mondaysDay { "IZP-1207", "2026-12-07", {}, {}, 100000, { on (Entry(), "2026-12-07", "70.00", "SI00 71"), on (q, "2026-12-07", "80.00", "SI00 72") } };
+    auto weekByBalances = mondaysDay;
+    weekByBalances.id = "TED-1207";
+    weekByBalances.openingDay = "2026-12-06";
+    weekByBalances.closingDay = "2026-12-13";
+    auto weekOfMonday = mondaysDay;
+    weekOfMonday.id = "TED-1207";
+    weekOfMonday = periodOf (weekOfMonday, "2026-12-07", "2026-12-13");
+    out.push_back ({ "a stored day, then the week of its movement alone, with its period", mondaysDay, weekOfMonday, 0, 2, 0, "IZP-1207:2,TED-1207:0" });
+    out.push_back ({ "a stored day, then the week of its movement alone, known by its balances' days", mondaysDay, weekByBalances, 0, 2, 0, "IZP-1207:2,TED-1207:0" });
+    out.push_back ({ "a stored week of one day's movement, then that day", weekOfMonday, mondaysDay, 0, 2, 0, "TED-1207:2,IZP-1207:0" });
     return out;
 }
 } // namespace bank_repeats
@@ -1068,11 +1098,12 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
     {
         const char* what;
         std::vector<Entry> stored, corrected;
-        std::vector<const char*> replaces;   // per question, the amount and value day of the row beside it
+        std::vector<const char*> replaces;   // per question, the amount and value day of the row beside it ("": none, the day's new movement)
         std::vector<bool> ticks;
         const char* closingLeft;             // the stored closing while no change is ticked
         const char* rowsTicked;              // the statement's rows once the ticks are given ("amount day")
         const char* closingTicked;
+        bool refused = false;                // the ticks would leave the rows at neither closing: the word books nothing
     };
     const Case cases[] = {
         { "a value day moved, another payer's equal payment added", { hundred }, { moved, hundredQ }, { "100.00 2026-12-04" }, { true }, "1200.00",
@@ -1083,6 +1114,16 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
           { "100.00 2026-12-04", "40.00 2026-12-04" }, { true, false }, "1140.00", "100.00 2026-12-09,40.00 2026-12-04", "1140.00" },
         { "an amount changed without a reference", { noReference (forty) }, { noReference (fortyFive) }, { "40.00 2026-12-04" }, { true }, "1040.00",
           "45.00 2026-12-04", "1045.00" },
+        // The change and the new movement reach the bank's closing together, neither alone: a
+        // word on one of them would leave rows adding up to neither closing.
+        { "an amount changed and a payment added, both ticked", { hundred, forty }, { hundred, fortyFive, hundredQ }, { "40.00 2026-12-04", "" },
+          { true, true }, "1140.00", "100.00 2026-12-04,45.00 2026-12-04,100.00 2026-12-04", "1245.00" },
+        { "an amount changed and a payment added, the payment ticked alone", { hundred, forty }, { hundred, fortyFive, hundredQ },
+          { "40.00 2026-12-04", "" }, { false, true }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
+        { "an amount changed and a payment added, the amount ticked alone", { hundred, forty }, { hundred, fortyFive, hundredQ },
+          { "40.00 2026-12-04", "" }, { true, false }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
+        { "two amounts changed, one ticked", { hundred, forty }, { with (hundred, [] (Entry& e) { e.amount = "110.00"; }), fortyFive },
+          { "100.00 2026-12-04", "40.00 2026-12-04" }, { false, true }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
     };
     for (const auto& c : cases)
     {
@@ -1096,6 +1137,11 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
             const auto& s = b.getSuspects()[i];
             EXPECT_FALSE (s.wholeStatement);
             EXPECT_TRUE (s.correction);
+            if (*c.replaces[i] == 0)
+            {
+                EXPECT_EQ (s.replaces, 0);
+                continue;
+            }
             ASSERT_EQ (s.resembles.size(), 1u);
             EXPECT_EQ (s.resembles[0].amount.toSql() + " " + s.resembles[0].valueDay, c.replaces[i]);
         }
@@ -1112,8 +1158,25 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
         settled (std::vector<bool> (c.ticks.size(), false));
         EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
 
-        const auto words = settled (c.ticks);
-        EXPECT_EQ ((int) words.settled.size(), (int) std::count (c.ticks.begin(), c.ticks.end(), true));
+        if (c.refused)
+        {
+            try
+            {
+                settled (c.ticks);
+                ADD_FAILURE() << "the partial word was taken";
+            }
+            catch (const myexceptions::BankaException& e)
+            {
+                EXPECT_TRUE (String (e.what()).contains (Banka::kCorrectionWhole)) << e.what();
+                EXPECT_TRUE (String (e.what()).contains ("IZP-A")) << e.what();
+            }
+            EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
+        }
+        else
+        {
+            const auto words = settled (c.ticks);
+            EXPECT_EQ ((int) words.settled.size(), (int) std::count (c.ticks.begin(), c.ticks.end(), true));
+        }
         EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme)||' '||substr(t.datum,1,10) FROM transakcija t "
                                       "JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A' ORDER BY t.id"),
                    tokens (c.rowsTicked));

@@ -33,6 +33,22 @@ struct Entry
     String reference = "SI00 31-1-20261", text = "Racun 31";
 };
 
+/** The bank's own charge as banks write it: a debit of one amount in the bank's name, without an
+    account or a payment reference, on the given booking and value days. */
+inline Entry bankCharge (const String& bookingDay, const String& valueDay)
+{
+    Entry e;
+    e.debit = true;
+    e.payer = "Banka d.d.";
+    e.account = {};
+    e.amount = "1.20";
+    e.reference = {};
+    e.text = "Provizija";
+    e.bookingDay = bookingDay;
+    e.valueDay = valueDay;
+    return e;
+}
+
 struct Stmt
 {
     String id = "IZP-1", day = "2026-12-04";

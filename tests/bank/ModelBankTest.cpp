@@ -142,14 +142,7 @@ private:
                 e.text = "Steklenice " + String (p.id);
             }
             else
-            {
-                e.debit = true;
-                e.payer = "Banka d.d.";
-                e.account = {};
-                e.amount = "1.20";
-                e.reference = {};
-                e.text = "Provizija";
-            }
+                e = bankCharge (e.bookingDay, e.valueDay);
             out.push_back (p);
             // The same payment twice, alike in every fact: a customer paying an invoice again.
             if (kind < 3 && chance (8))
