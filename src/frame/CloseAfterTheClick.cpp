@@ -54,10 +54,16 @@ private:
 
 void closeAfterTheClick (KWindow& window)
 {
-    // A pick by a click is made while its button is down (on the press, or as it is let go).
+    // A pick by a click reaches here while its button is down, as it is let go, or a moment later
+    // where the chooser hears of the click through a change message: a press in the window within
+    // a double click's time is a click under way. The press's time is the framework's, taken from
+    // the window system's stamp against the program's clock at its first event; an event read late
+    // then only shows the press later, which holds the window, never closes it early.
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     auto* component = dynamic_cast<juce::Component*> (&window);
-    if (component == nullptr || ! mouse.isDragging() || ! isPartOfWindow (*component, mouse.getComponentUnderMouse()))
+    const bool pressedLately = juce::Time::getCurrentTime() - mouse.getLastMouseDownTime()
+                               < juce::RelativeTime::milliseconds (juce::MouseEvent::getDoubleClickTimeout());
+    if (component == nullptr || ! (mouse.isDragging() || pressedLately) || ! isPartOfWindow (*component, mouse.getComponentUnderMouse()))
     {
         window.closeKW();
         return;
