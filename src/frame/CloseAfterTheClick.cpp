@@ -22,6 +22,13 @@ class CloseWhenTheClickEnds : private juce::Timer,
 public:
     explicit CloseWhenTheClickEnds (juce::Component& windowToClose) : window (&windowToClose)
     {
+        // The rest of the click ends on the window as a whole: its parts, picked from already, take
+        // no second press (a vessel or a tile would open a window of its own on a double click).
+        // Laid over the window itself, not into its content, whose layout counts on its own parts.
+        catcher.setInterceptsMouseClicks (true, false);
+        catcher.setAlwaysOnTop (true);
+        windowToClose.addAndMakeVisible (catcher);
+        catcher.setBounds (windowToClose.getLocalBounds());
         juce::Desktop::getInstance().addGlobalMouseListener (this);
         startTimer (kClickEndLookMs);
     }
@@ -48,6 +55,7 @@ private:
     static bool buttonHeld() { return juce::Desktop::getInstance().getMainMouseSource().isDragging(); }
 
     juce::Component::SafePointer<juce::Component> window;
+    juce::Component catcher;
     juce::uint32 lastPress = juce::Time::getMillisecondCounter();
 };
 } // namespace

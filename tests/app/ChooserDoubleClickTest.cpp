@@ -37,7 +37,7 @@ public:
     {
         setName ("Document beneath");
         setOpaque (true);
-        setBounds (0, 0, 1200, 900);
+        setBounds (0, 0, 800, 900);
         addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         setVisible (true);
     }
@@ -65,7 +65,7 @@ public:
         panel.addProperties ({ vesselRow, entryRow, warehouseRow });
         addAndMakeVisible (panel);
         addAndMakeVisible (field);
-        setBounds (1250, 0, 400, 160);
+        setBounds (820, 0, 400, 160);
         addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         setVisible (true);
     }
@@ -94,6 +94,9 @@ struct BulkWineHost : public juce::Component,
         addButton (TRANS ("ZakljuciOdprto"), ButtonCode::ok);
         auto* editor = new OdprtoEditArtikel (false, true);
         currentChild = VindorWindow::launchNormal (TRANS ("DodajVino"), editor, this, this);
+        // Beside the document, as the form stands: only the document lies under its chooser.
+        if (auto* window = dynamic_cast<juce::Component*> (currentChild.get()))
+            window->setTopLeftPosition (820, 200);
         pump (100);
         return editor;
     }
@@ -216,6 +219,7 @@ TEST_F (ChooserDoubleClick, EveryChoosersDoubleClickEndsInTheChooser)
         SCOPED_TRACE (c.chooser);
         if (juce::String (c.chooser).startsWith ("variety") && bulk == nullptr)
             bulk = bulkHost.open();
+        const int windowsBefore = wtest::openWindowCount();
         auto* openButton = c.opener();
         ASSERT_NE (openButton, nullptr);
         openButton->triggerClick();
@@ -232,5 +236,6 @@ TEST_F (ChooserDoubleClick, EveryChoosersDoubleClickEndsInTheChooser)
         pump (200);
         EXPECT_EQ (c.taken(), c.expected) << "the pick was not taken";
         EXPECT_EQ (document.presses, pressesBefore) << "the second press fell on the document beneath";
+        EXPECT_EQ (wtest::openWindowCount(), windowsBefore) << "the second press opened a window from the chooser";
     }
 }
