@@ -2,6 +2,7 @@
 // the vessel on the cellar plan, the storage entry and the warehouse on the warehouse plan, the
 // variety of a bulk wine. The first press picks, and the second press ends in the chooser too:
 // the document lying beneath the picked item hears no press.
+#include "cellar/CellarFixture.h"
 #include "cellar/PosodaListener.h"
 #include "cellar/gui/KletGUI.h"
 #include "cellar/gui/Posoda.h"
@@ -103,26 +104,24 @@ struct BulkWineHost : public juce::Component,
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
 };
 
-class ChooserDoubleClick : public plantest::PlanDb
+class ChooserDoubleClick : public celltest::CellarFixture
 {
 protected:
     void SetUp() override
     {
-        PlanDb::SetUp();
+        CellarFixture::SetUp();
         juce::LocalisedStrings::setCurrentMappings (
             new juce::LocalisedStrings (vtest::resourcesFolder().getChildFile ("slovensko.txt"), true));
-        plantest::run ("INSERT INTO klet(id,ime) VALUES (1,'Klet');"
-                       "INSERT INTO posoda(id,klet,volumen,oznaka) VALUES (5,1,1000,'A'),(6,1,1000,'B')");
-        plantest::run ("INSERT INTO sorta(id,sorta,okrajsano,barva,active,tip) VALUES (11,'Sauvignon','SAU',16777011,1,1)");
-        karton = plantest::addEntry (plantest::kGlavno, plantest::kKarton, 4, 0, 0);
-        zamasek = plantest::addEntry (plantest::kGlavno, plantest::kZamasek, 9, 110, 0);
-        settings().setValue (SkladisceGUI::kIdKey, plantest::kGlavno);
+        zaboj = plantest::addEntry (kWarehouse, 12, 4, 0, 0);
+        karton = plantest::addEntry (kWarehouse, 13, 9, 110, 0);
+        settings().setValue (SkladisceGUI::kIdKey, kWarehouse);
     }
     void TearDown() override
     {
         wtest::closeOpenWindows();
         delete DDV::getInstanceWithoutCreating();
         juce::LocalisedStrings::setCurrentMappings (nullptr);
+        CellarFixture::TearDown();
     }
 
     /** Stands the chooser so that `part`'s centre lies over the document's middle, away from the
@@ -137,7 +136,8 @@ protected:
         return there;
     }
 
-    int karton = 0, zamasek = 0;
+    static constexpr int kWarehouse = 1;
+    int zaboj = 0, karton = 0;
 };
 
 /** The vessel of that id on the cellar chooser's plan, or null. */
@@ -192,13 +192,13 @@ TEST_F (ChooserDoubleClick, EveryChoosersDoubleClickEndsInTheChooser)
         { "storage entry on the warehouse plan",
           [&] { return wtest::findChild<juce::TextButton> (*form.entryRow); },
           [&] { return form.entryRow->currentChild.get(); },
-          [&] (KWindow* w) -> juce::Component* { return tileOn (w, zamasek); },
-          [&] { return juce::String (form.getHramba().id); }, juce::String (zamasek) },
+          [&] (KWindow* w) -> juce::Component* { return tileOn (w, karton); },
+          [&] { return juce::String (form.getHramba().id); }, juce::String (karton) },
         { "warehouse on the warehouse plan",
           [&] { return wtest::findChild<juce::TextButton> (*form.warehouseRow); },
           [&] { return form.warehouseRow->currentChild.get(); },
-          [&] (KWindow* w) -> juce::Component* { return tileOn (w, karton); },
-          [&] { return form.getSkladisce().ime; }, "Glavno" },
+          [&] (KWindow* w) -> juce::Component* { return tileOn (w, zaboj); },
+          [&] { return form.getSkladisce().ime; }, "Skladisce" },
         { "variety of a bulk wine",
           [&]() -> juce::Button* { return bulk != nullptr ? &bulk->getNameRow()->getButton() : nullptr; },
           [&] { return bulk->getNameRow()->currentChild.get(); },
