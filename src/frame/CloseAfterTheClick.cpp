@@ -22,6 +22,13 @@ class CloseWhenTheClickEnds : private juce::Timer,
 public:
     explicit CloseWhenTheClickEnds (juce::Component& windowToClose) : window (&windowToClose)
     {
+        // The rest of the click ends on the window as a whole: its parts, picked from already, take
+        // no second press (a vessel or a tile would open a window of its own on a double click).
+        // Laid over the window itself, not into its content, whose layout counts on its own parts.
+        catcher.setInterceptsMouseClicks (true, false);
+        catcher.setAlwaysOnTop (true);
+        windowToClose.addAndMakeVisible (catcher);
+        catcher.setBounds (windowToClose.getLocalBounds());
         juce::Desktop::getInstance().addGlobalMouseListener (this);
         startTimer (kClickEndLookMs);
     }
@@ -48,16 +55,23 @@ private:
     static bool buttonHeld() { return juce::Desktop::getInstance().getMainMouseSource().isDragging(); }
 
     juce::Component::SafePointer<juce::Component> window;
+    juce::Component catcher;
     juce::uint32 lastPress = juce::Time::getMillisecondCounter();
 };
 } // namespace
 
 void closeAfterTheClick (KWindow& window)
 {
-    // A pick by a click is made while its button is down (on the press, or as it is let go).
+    // A pick by a click reaches here while its button is down, as it is let go, or a moment later
+    // where the chooser hears of the click through a change message: a press in the window within
+    // a double click's time is a click under way. The press's time is the framework's, taken from
+    // the window system's stamp against the program's clock at its first event; an event read late
+    // then only shows the press later, which holds the window, never closes it early.
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     auto* component = dynamic_cast<juce::Component*> (&window);
-    if (component == nullptr || ! mouse.isDragging() || ! isPartOfWindow (*component, mouse.getComponentUnderMouse()))
+    const bool pressedLately = juce::Time::getCurrentTime() - mouse.getLastMouseDownTime()
+                               < juce::RelativeTime::milliseconds (juce::MouseEvent::getDoubleClickTimeout());
+    if (component == nullptr || ! (mouse.isDragging() || pressedLately) || ! isPartOfWindow (*component, mouse.getComponentUnderMouse()))
     {
         window.closeKW();
         return;

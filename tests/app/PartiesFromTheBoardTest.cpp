@@ -266,36 +266,6 @@ TEST_F (PartiesFromTheBoard, AFormWithTypedWorkAsksBeforeAnyRoadDropsIt)
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
-namespace
-{
-/** A double click through the X server at a point of `target`, as a person gives it: the second
-    press comes once the program has heard the first, well inside a double click's time. */
-bool xDoubleClickAt (juce::Component& target, juce::Point<int> local)
-{
-    auto* display = wtest::xInputDisplay();
-    auto* peer = target.getPeer();
-    if (display == nullptr || peer == nullptr)
-        return false;
-    const auto inWindow = peer->getComponent().getLocalPoint (&target, local);
-    int x = 0, y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), DefaultRootWindow (display),
-                           inWindow.x, inWindow.y, &x, &y, &child);
-    XTestFakeMotionEvent (display, DefaultScreen (display), x, y, wtest::kXCurrentTime);
-    XSync (display, wtest::kXFalse);
-    pump (60);
-    for (int press = 0; press < 2; ++press)
-    {
-        wtest::PressHeard heard;
-        wtest::xPressAndRelease (display);
-        if (! wtest::waitFor ([&] { return heard.heard; }, 2000))
-            return false;
-        pump (40);
-    }
-    return true;
-}
-} // namespace
-
 // A post office chosen with a double click, as many people choose from a list, its row over the
 // party list: the first press picks it and the chooser goes, and the second press ends in the
 // chooser too, never on the party list that lay beneath it, whose selected party stays the same.
@@ -339,7 +309,7 @@ TEST_F (PartiesFromTheBoard, ADoubleClickOnAChoosersRowEndsInTheChooser)
     ASSERT_TRUE (wtest::waitFor ([&] { return officeRow->localPointToGlobal (point) == target && chooser->isShowing(); }));
     pump (200);
 
-    ASSERT_TRUE (xDoubleClickAt (*officeRow, point));
+    ASSERT_TRUE (wtest::xDoubleClickAt (*officeRow, point));
     ASSERT_TRUE (wtest::waitFor ([&] { return chooser == nullptr; })) << "the chooser stayed open";
     pump (200);
     EXPECT_EQ (editor->field ("postaime").toString(), "Maribor - dostava");

@@ -194,6 +194,32 @@ inline bool xClickAt (juce::Component& target, juce::Point<int> local)
     pump (100);
     return true;
 }
+/** A double click through the X server at a point of `target`, as a person gives it: the second
+    press comes once the program has heard the first, well inside a double click's time. */
+inline bool xDoubleClickAt (juce::Component& target, juce::Point<int> local)
+{
+    auto* display = xInputDisplay();
+    auto* peer = target.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return false;
+    const auto inWindow = peer->getComponent().getLocalPoint (&target, local);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), DefaultRootWindow (display),
+                           inWindow.x, inWindow.y, &x, &y, &child);
+    XTestFakeMotionEvent (display, DefaultScreen (display), x, y, kXCurrentTime);
+    XSync (display, kXFalse);
+    pump (60);
+    for (int press = 0; press < 2; ++press)
+    {
+        PressHeard heard;
+        xPressAndRelease (display);
+        if (! waitFor ([&] { return heard.heard; }, 2000))
+            return false;
+        pump (40);
+    }
+    return true;
+}
 } // namespace wtest
 
 #include "support/ForgetXNames.h"

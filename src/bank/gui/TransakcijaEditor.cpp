@@ -9,6 +9,7 @@
 #include "frame/ButtonRecord.h"
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
+#include "frame/CloseAfterTheClick.h"
 #include "partners/PaymentReferences.h"
 #include "partners/gui/IBANButtonPropertyComponent.h"
 #include "widgets/CalendarButtonPropertyComponent.h"
@@ -175,8 +176,8 @@ void TransakcijaEditor::TVB::changeListenerCallback (juce::ChangeBroadcaster* so
         racun.oznaka = row->getStringAttribute ("oznaka");
         racun.id = row->getStringAttribute ("id").getIntValue();
         labelValue = racun.oznaka;
-        child->closeKW();
         currentChild = nullptr;
+        vindoro::closeAfterTheClick (*child);
         refresh();
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/TextHelpers.h"
 #include "frame/VindorWindow.h"
+#include "frame/CloseAfterTheClick.h"
 #include "widgets/VindorPropertyPanel.h"
 #include "frame/BringForward.h"
 
@@ -90,8 +91,8 @@ void PosodaButtonPropertyComponent::changeListenerCallback (juce::ChangeBroadcas
                 text = vesselText (picked);
             }
             refresh();
-            child->closeKW();
             currentChild = nullptr;
+            vindoro::closeAfterTheClick (*child);
             break;
         }
         case ButtonCode::edit:

@@ -19,6 +19,7 @@
 #include "widgets/VindorTextPropertyComponent.h"
 #include "frame/BringForward.h"
 #include "frame/VindorWindow.h"
+#include "frame/CloseAfterTheClick.h"
 
 using vindoro::vlog;
 
@@ -378,7 +379,7 @@ void Prenosnica::takeArticle (KWindow& child)
     for (int i = 0; i < buttonWindows.size(); ++i)
         if (buttonWindows.getReference (i).get() == &child)
             buttonWindows.set (i, KWindowRef());
-    child.closeKW();
+    vindoro::closeAfterTheClick (child);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "frame/MessageBoxes.h"
 #include "frame/VindorWindow.h"
+#include "frame/CloseAfterTheClick.h"
 #include "invoices/DocumentCodeTables.h"
 #include "invoices/ItemVat.h"
 #include "invoices/gui/IzjavaValButton.h"
@@ -186,8 +187,8 @@ void Racun::changeListenerCallback (juce::ChangeBroadcaster* source)
             vindoro::vlog (method, "artikel select action");
             takeGoods (*child);
             focusLastEditor();
-            child->closeKW();
             buttonWindows.set (index, KWindowRef());
+            vindoro::closeAfterTheClick (*child);
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "frame/VindorWindow.h"
+#include "frame/CloseAfterTheClick.h"
 #include "warehouse/GoodsRecords.h"
 #include "warehouse/gui/Skladisce.h"
 #include "warehouse/gui/SkladisceEditor.h"
@@ -94,8 +95,8 @@ void ArtikelButtonPropertyComponent::changeListenerCallback (juce::ChangeBroadca
                 text = TRANS ("Storage label") + " " + entry.skladisce.ime + " " + TRANS ("artikel label") + " " + entry.artikel.ime;
             }
             refresh();
-            child->closeKW();
             currentChild = nullptr;
+            vindoro::closeAfterTheClick (*child);
             return;
         }
         case ButtonCode::edit:

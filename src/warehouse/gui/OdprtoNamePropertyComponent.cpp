@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "frame/ButtonRecord.h"
 #include "frame/VindorWindow.h"
+#include "frame/CloseAfterTheClick.h"
 #include "operations/gui/PregledBazeVino.h"
 
 OdprtoEditArtikel::OdprtoNamePropertyComponent::OdprtoNamePropertyComponent (const juce::Value& name, const juce::String& label,
@@ -50,7 +51,9 @@ void OdprtoEditArtikel::OdprtoNamePropertyComponent::changeListenerCallback (juc
         const auto vintage = row->getStringAttribute ("letnik");
         nameValue = row->getStringAttribute ("sorta") + (vintage.isNotEmpty() ? " " + vintage : juce::String());
         refresh();
-        child->closeKW();
+        currentChild = nullptr;
+        vindoro::closeAfterTheClick (*child);
+        return;
     }
     currentChild = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "frame/VindorWindow.h"
+#include "frame/CloseAfterTheClick.h"
 #include "warehouse/SkladisceListener.h"
 #include "warehouse/gui/SkladisceEditor.h"
 #include "warehouse/gui/SkladisceViewer.h"
@@ -50,8 +51,8 @@ void SkladisceButtonPropertyComponent::changeListenerCallback (juce::ChangeBroad
             else
                 vlog (method, "ni izbranega skladisca");
             refresh();
-            child->closeKW();
             currentChild = nullptr;
+            vindoro::closeAfterTheClick (*child);
             return;
         }
         case ButtonCode::edit:
