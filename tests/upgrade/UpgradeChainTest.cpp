@@ -16,10 +16,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <utility>
 
 using vindoro::UpgradeChain;
@@ -911,61 +916,132 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
 
 INSTANTIATE_TEST_SUITE_P (Seeds, UpgradeChainKillSeed, ::testing::Values (11u, 23u, 37u, 41u, 59u));
 
-// Another workstation upgrades the shared file from an old schema while this one takes backups:
-// each copy reported done is one committed state of the file, the old version whole or the
-// upgraded one, never a half-written commit; a copy that could not be taken leaves nothing under
-// its name.
+// Another workstation upgrades the shared file from an old schema while this one takes backups
+// back to back: each copy reported done is one committed state of the file, the old version whole
+// or the upgraded one, never a half-written commit; a copy that could not be taken leaves nothing
+// under its name.
 TEST (UpgradeChainKill, BackupsTakenWhileAnotherProcessUpgradesAreEachOneCommittedState)
 {
-    const auto resources = vtest::resourcesFolder();
-    vtest::UpgradeDb db ({ "v7-schema.sql", "v7-data.sql" });
-    db.settings().user().setValue ("resourcespath", resources.getFullPathName());
-    const auto before = everything (db);
-    const auto copies = db.file().getSiblingFile ("copies");
-    ASSERT_TRUE (copies.createDirectory());
-    SqlitetoXml::disconnect();
-
-    juce::StringArray taken;
+    // One upgrade commits its schema once, and a copy overlaps that commit in about half the runs:
+    // three upgrades, each copied back to back while it runs.
+    for (int round = 0; round < 3; ++round)
     {
-        ChainChild child (db.file(), resources);
-        ASSERT_TRUE (child.started());
-        for (int k = 0; child.awaitMarks (60); ++k)
+        SCOPED_TRACE ("round " + juce::String (round + 1));
+        // A journal of a few years (2000 entries with notes, 8 MB), which the chain rebuilds: its
+        // commit then writes the file over for as long as a real one takes, not the moment the few
+        // rows of the old schema's sample take, and a copy overlaps it.
+        const auto resources = vtest::resourcesFolder();
+        vtest::UpgradeDb db ({ "v7-schema.sql", "v7-data.sql" },
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+                             "INSERT INTO glavna(opravilo,datum,opomba,vindor) SELECT 1,'2017-01-05 10:00:00',hex(randomblob(2000)),'Janez' FROM n;");
+        db.settings().user().setValue ("resourcespath", resources.getFullPathName());
+        const auto before = everything (db);
+        // The copies go to a memory disk where there is one, as a backup to another disk does: a
+        // copy's own flush then leaves the source's reading most of each copy's time.
+        const juce::File memoryDisk ("/dev/shm");
+        struct Copies
         {
-            const auto copy = copies.getChildFile ("copy" + juce::String (k) + ".db");
-            if (SqlitetoXml::backupDatabase (copy))
-                taken.add (copy.getFullPathName());
+            juce::File folder;
+            ~Copies() { folder.deleteRecursively(); }
+        } held { (memoryDisk.isDirectory() ? memoryDisk : db.file().getParentDirectory()).getNonexistentChildFile ("vindoro-copies", {}) };
+        const auto& copies = held.folder;
+        ASSERT_TRUE (copies.createDirectory());
+        SqlitetoXml::disconnect();
+
+        // The copies a failed backup was expected to leave nothing of, and those kept to be read: a
+        // copy identical to the one kept before it holds the same state and is not kept again. They
+        // are compared on a thread of their own, so that each copy begins the moment the one before
+        // it is done.
+        juce::StringArray kept, leftovers;
+        int taken = 0, refused = 0;
+        std::mutex madeLock;
+        std::condition_variable madeOne;
+        std::deque<juce::File> made;
+        bool copying = true;
+        std::thread sorter ([&] {
+            juce::File previous;
+            for (std::unique_lock<std::mutex> lock (madeLock);;)
+            {
+                madeOne.wait (lock, [&] { return ! made.empty() || ! copying; });
+                if (made.empty())
+                    return;
+                const auto copy = made.front();
+                made.pop_front();
+                lock.unlock();
+                if (previous.existsAsFile() && copy.hasIdenticalContentTo (previous))
+                    copy.deleteFile();
+                else
+                    kept.add (copy.getFullPathName()), previous = copy;
+                lock.lock();
+            }
+        });
+        {
+            ChainChild child (db.file(), resources);
+            EXPECT_TRUE (child.started()); // else no mark comes, and no copy is taken
+            // The child's marks are read off as they come, so that it never waits on a full pipe,
+            // and its end is known without this thread waiting for a mark between two copies.
+            std::atomic<bool> ended { false };
+            std::thread marks ([&child, &ended] {
+                while (child.awaitMarks (1))
+                    ;
+                ended = true;
+            });
+            for (int k = 0; ! ended; ++k)
+            {
+                const auto copy = copies.getChildFile ("copy" + juce::String (k) + ".db");
+                if (! SqlitetoXml::backupDatabase (copy))
+                {
+                    ++refused;
+                    if (copy.exists())
+                        leftovers.add (copy.getFileName());
+                    continue;
+                }
+                ++taken;
+                const std::lock_guard<std::mutex> lock (madeLock);
+                made.push_back (copy);
+                madeOne.notify_one();
+            }
+            marks.join();
+            {
+                const std::lock_guard<std::mutex> lock (madeLock);
+                copying = false;
+                madeOne.notify_one();
+            }
+            sorter.join();
+            ASSERT_TRUE (child.wait()) << child.lastWords();
+        }
+        ASSERT_EQ (db.version(), UpgradeChain::kSchemaVersion);
+        const auto after = everything (db);
+        const auto upgradedSchema = vtest::describeSchema (db.file());
+
+        juce::StringArray torn;
+        int old = 0, upgraded = 0;
+        for (const auto& path : kept)
+        {
+            const auto copy = juce::File (path);
+            vtest::UpgradeDb read (copy);
+            if (const auto integrity = read.value ("PRAGMA integrity_check"); integrity != "ok")
+            {
+                torn.add (copy.getFileName() + ": " + read.rows ("PRAGMA integrity_check").joinIntoString (" ").substring (0, 300) + read.lastError);
+                continue;
+            }
+            const int version = read.version();
+            if (version == 7 && everything (read) == before)
+                ++old;
+            else if (version == UpgradeChain::kSchemaVersion && vtest::describeSchema (copy) == upgradedSchema
+                     && (read.level() != UpgradeChain::kMaintenanceLevel || everything (read) == after))
+                ++upgraded;
             else
-                EXPECT_FALSE (copy.exists()) << "a failed backup left " << copy.getFileName();
+                torn.add (copy.getFileName() + ": version " + juce::String (version) + ", level " + juce::String (read.level())
+                          + ", neither the old file nor the upgraded one");
         }
-        ASSERT_TRUE (child.wait()) << child.lastWords();
+        EXPECT_TRUE (torn.isEmpty()) << torn.size() << " of " << kept.size() << " different copies reported done are not one committed state:\n"
+                                     << torn.joinIntoString ("\n");
+        EXPECT_TRUE (leftovers.isEmpty()) << "a failed backup left " << leftovers.joinIntoString (", ");
+        EXPECT_GT (old, 0) << "no copy was taken before the other workstation's upgrade was committed";
+        EXPECT_GT (upgraded, 0) << "no copy was taken of the upgraded file";
+        EXPECT_EQ (copies.getNumberOfChildFiles (juce::File::findFiles, "*part*"), 0);
+        std::cout << taken << " copies reported done (" << kept.size() << " different): " << old << " of the old version, " << upgraded
+                  << " upgraded, " << torn.size() << " torn; " << refused << " backups refused\n";
     }
-    ASSERT_EQ (db.version(), UpgradeChain::kSchemaVersion);
-    const auto after = everything (db);
-    const auto upgradedSchema = vtest::describeSchema (db.file());
-
-    int old = 0, upgraded = 0;
-    for (const auto& path : taken)
-    {
-        SCOPED_TRACE (path);
-        const auto copy = juce::File (path);
-        vtest::UpgradeDb read (copy);
-        ASSERT_EQ (read.value ("PRAGMA integrity_check"), "ok");
-        const int version = read.version();
-        if (version == 7)
-        {
-            ++old;
-            EXPECT_EQ (everything (read), before);
-        }
-        else
-        {
-            ++upgraded;
-            EXPECT_EQ (version, UpgradeChain::kSchemaVersion);
-            EXPECT_EQ (vtest::describeSchema (copy), upgradedSchema);
-            if (read.level() == UpgradeChain::kMaintenanceLevel)
-                EXPECT_EQ (everything (read), after);
-        }
-    }
-    EXPECT_GT (old + upgraded, 0) << "no copy could be taken while the other workstation upgraded";
-    EXPECT_EQ (copies.getNumberOfChildFiles (juce::File::findFiles, "*part*"), 0);
-    std::cout << taken.size() << " copies: " << old << " of the old version, " << upgraded << " upgraded\n";
 }
