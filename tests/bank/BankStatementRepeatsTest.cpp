@@ -491,6 +491,16 @@ std::vector<Pair> pairs()
                      "IZP-V1:1,IZP-VM:2" });
     out.push_back ({ "a day's entry valued the day before after a month of entries with value days alone", monthValued, dailyValuedBefore, 0, 1, 0,
                      "IZP-VM:3,IZP-V1:0" });
+    // The bank's charges of one day, given by their value day alone, are booked on it.
+    const auto charged = with (valued (on (Entry(), "2026-12-04", "1.20", "")), [] (Entry& e) {
+        e.debit = true;
+        e.payer = "Banka d.d.";
+        e.account = {};
+        e.text = "Provizija";
+    });
+    out.push_back ({ "the day's charges given by their value day alone, then the day's statement again", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { charged, named (charged, "R2") } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { charged, named (charged, "R2") } }, 0, 2, 0, "IZP-A:2", "", false, -1,
+                     "IZP-A:2026-12-04:2026-12-04/2026-12-04" });
     out.push_back ({ "a week of entries with value days alone over two days' entries valued the day before",
                      File { dailyValuedBefore, Stmt { "IZP-V2", "2026-12-02", {}, {}, 110000, { secondOfMonth } } },
                      over (Stmt { "IZP-VW", "2026-12-01", {}, {}, 100000, { valued (valuedDayBefore), valued (secondOfMonth), valued (third) } },
@@ -667,6 +677,22 @@ std::vector<Pair> pairs()
         // The 45.00 booked on the statement's day, not the moved 40.00 on its new value day.
         out.back().days = "IZP-A:2026-12-04:2026-12-04/2026-12-04/2026-12-04";
     }
+
+    // 21. A counterparty one export names by a fact the other leaves out is known by the fact both
+    // give: the payer's account alone, or its name alone, beside both.
+    const auto byAccount = [] (Entry e) { e.payer = {}; return e; };
+    const auto byName = [] (Entry e) { e.account = {}; return e; };
+    out.push_back ({ "a re-export naming the payers by their accounts alone", plain,
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { byAccount (p), byAccount (second) } }, 0, 2, 0, "IZP-A:2" });
+    out.push_back ({ "a re-export naming the payers by their names alone", plain,
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { byName (p), byName (second) } }, 0, 2, 0, "IZP-A:2" });
+    Stmt monthByAccount = month;
+    monthByAccount.entries[0] = byAccount (d1);
+    out.push_back ({ "a day's statement after the month naming its payer by the account alone", monthByAccount, first, 0, 1, 0, "IZP-M:4,IZP-D1:0" });
+    Stmt monthByName = month;
+    monthByName.entries[0] = byName (d1);
+    out.push_back ({ "the month naming a payer by the name alone after the days' statements", File { first, secondDay }, monthByName, 1, 3, 0,
+                     "IZP-D1:1,IZP-D2:2,IZP-M:1" });
     return out;
 }
 } // namespace bank_repeats
