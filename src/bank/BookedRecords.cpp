@@ -384,8 +384,11 @@ Agreement agreement (const Banka::Item& item, const StoredEntry& s)
     // on another.
     const bool bothAccounts = s.account.isNotEmpty() && item.counterparty.isNotEmpty();
     const bool bothNames = s.name.isNotEmpty() && item.trIme.isNotEmpty();
+    // With no fact in common (the account on one, the name on the other) the bank's own
+    // reference on both names the entry.
     const bool sameCounterparty = (accountAgrees && nameAgrees)
-                                  || ((bothAccounts || bothNames) && (! bothAccounts || accountAgrees) && (! bothNames || nameAgrees));
+                                  || ((bothAccounts || bothNames) && (! bothAccounts || accountAgrees) && (! bothNames || nameAgrees))
+                                  || (! bothAccounts && ! bothNames && namedAlike);
     if (sameCounterparty && sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme)))
         return Agreement::full;
     // A counterparty with no fact in common tells nothing against the rest, which agrees.
@@ -420,7 +423,9 @@ bool sameEntry (const Banka::Item& item, const StoredEntry& s)
         // A party with no account is known by its name alone: another form of it is the person's to judge.
         if (bothNames && (s.account.isEmpty() && item.counterparty.isEmpty() ? s.name != item.trIme : plain (s.name) != plain (item.trIme)))
             return false;
-        if (! bothAccounts && ! bothNames && (s.account.isNotEmpty() || item.counterparty.isNotEmpty() || s.name.isNotEmpty() || item.trIme.isNotEmpty()))
+        // With none in common, the bank's own reference on both names the entry.
+        if (! bothAccounts && ! bothNames && (s.account.isNotEmpty() || item.counterparty.isNotEmpty() || s.name.isNotEmpty() || item.trIme.isNotEmpty())
+            && ! (item.acctSvcrRef.isNotEmpty() && detail::sameReference (item.acctSvcrRef, s.acctSvcrRef)))
             return false;
     }
     return sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme));

@@ -693,6 +693,15 @@ std::vector<Pair> pairs()
     monthByName.entries[0] = byName (d1);
     out.push_back ({ "the month naming a payer by the name alone after the days' statements", File { first, secondDay }, monthByName, 1, 3, 0,
                      "IZP-D1:1,IZP-D2:2,IZP-M:1" });
+    // No fact of the counterparty in common: the bank's own reference on both names the entry.
+    Stmt monthNamedByAccount = month;
+    monthNamedByAccount.entries[0] = named (byAccount (d1), "R71");
+    const Stmt firstNamedByName { "IZP-D1", "2026-12-01", {}, {}, 100000, { named (byName (d1), "R71") } };
+    out.push_back ({ "a day's statement naming its payer by the name alone after the month naming it by the account alone, the bank's reference on both",
+                     monthNamedByAccount, firstNamedByName, 0, 1, 0, "IZP-M:4,IZP-D1:0" });
+    out.push_back ({ "a re-export naming the payer by the name alone where the first named it by the account alone, the bank's reference on both",
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (byAccount (p), "R1") } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (byName (p), "R1") } }, 0, 1, 0, "IZP-A:1" });
     return out;
 }
 } // namespace bank_repeats
@@ -1157,6 +1166,45 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
             EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), after);
         }
     }
+}
+
+// Known unmended: the day's fetch holds one entry of the final statement, which the bank then
+// corrects in another entry; ticked, the changed row is the bank's and the stored statement's
+// rows with the entry its fetch holds add up to the bank's new closing, which it keeps (it keeps
+// the old one, 1022.80 against a movement of 18.80 on 1000.00).
+TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
+{
+    const auto fee = with (dated (Entry(), "2026-12-04"), [] (Entry& e) {
+        e.debit = true;
+        e.amount = "1.20";
+        e.payer = "Banka d.d.";
+        e.account = {};
+        e.reference = {};
+        e.text = "Provizija";
+        e.acctSvcrRef = "B1";
+    });
+    const auto paid = with (dated (Entry(), "2026-12-04"), [] (Entry& e) {
+        e.amount = "24.00";
+        e.reference = "SI00 2";
+        e.acctSvcrRef = "B2";
+    });
+    const auto corrected = with (paid, [] (Entry& e) { e.amount = "20.00"; });
+    TwoStatements files (Stmt { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fee } }, Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, paid } });
+    const auto correction = files.folder.file ("correction.xml");
+    ASSERT_TRUE (correction.replaceWithText (camt ("04", Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, corrected } })));
+    files.bookBoth();
+    Banka b (correction);
+    int count = 0;
+    b.saveNakazila (&count, 0, nullptr);
+    ASSERT_EQ (b.getSuspects().size(), 1u);
+    EXPECT_TRUE (b.getSuspects()[0].correction);
+    StatementImport::Result result;
+    result.outcomes = b.getOutcomes();
+    result.suspects = b.getSuspects();
+    StatementImport::settle (result, { true });
+    EXPECT_EQ (vtest::rowsOf (files.db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A'"),
+               StringArray ("20.00"));
+    EXPECT_EQ (closingAndRows (files.db, "IZP-A").first, "1018.80");
 }
 
 // The person's tick on a statement put to them whole books it as a statement of its own, also
