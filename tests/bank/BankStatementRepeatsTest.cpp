@@ -1207,6 +1207,41 @@ TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFe
     EXPECT_EQ (closingAndRows (files.db, "IZP-A").first, "1018.80");
 }
 
+// Known unmended: two charges of one day alike in every fact, one stored on the day's statement
+// with the bank's reference, the month giving value days alone holding the other; the month
+// exported again with both references takes its own row for the first and books the second
+// again (3 charges for 2).
+TEST (BankaRepeats, DISABLED_TwinChargesOfAMonthExportedAgainWithTheBanksReferencesAreBothKnown)
+{
+    const auto fee = with (Entry(), [] (Entry& e) {
+        e.debit = true;
+        e.amount = "1.20";
+        e.payer = "Banka d.d.";
+        e.account = {};
+        e.reference = {};
+        e.text = "Provizija";
+        e.valueDay = "2026-12-04";
+    });
+    const auto named = [] (Entry e, const String& ref) { e.acctSvcrRef = ref; return e; };
+    auto day = fee;
+    day.bookingDay = "2026-12-04";
+    Stmt month { "IZP-M", "2026-12-01", {}, {}, 100000, { fee, fee } };
+    month.from = "2026-12-01";
+    month.to = "2026-12-31";
+    TwoStatements files (Stmt { "IZP-D", "2026-12-04", {}, {}, 100000, { named (day, "R1") } }, month);
+    auto again = month;
+    again.entries = { named (fee, "R1"), named (fee, "R2") };
+    const auto exported = files.folder.file ("again.xml");
+    ASSERT_TRUE (exported.replaceWithText (camt ("04", again)));
+    files.bookBoth();
+    Banka b (exported);
+    int count = 0;
+    b.saveNakazila (&count, 0, nullptr);
+    EXPECT_EQ (b.getBooked(), 0);
+    EXPECT_TRUE (b.getSuspects().empty());
+    EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM transakcija"), "2");
+}
+
 // The person's tick on a statement put to them whole books it as a statement of its own, also
 // where its entries agree in every fact with the stored one's (a payment in and paid back on two
 // statements of one day): the stored statement it was put beside is the one the person said it is
