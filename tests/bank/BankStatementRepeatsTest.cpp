@@ -1168,21 +1168,30 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
     }
 }
 
-// Known unmended: the day's fetch holds one entry of the final statement, which the bank then
-// corrects in another entry; ticked, the changed row is the bank's and the stored statement's
-// rows with the entry its fetch holds add up to the bank's new closing, which it keeps (it keeps
-// the old one, 1022.80 against a movement of 18.80 on 1000.00).
-TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
+namespace bank_repeats
 {
-    const auto fee = with (dated (Entry(), "2026-12-04"), [] (Entry& e) {
+/** The bank's charge for an order: its own debit, naming no account and no reference, undated. */
+Entry bankCharge()
+{
+    return with (Entry(), [] (Entry& e) {
         e.debit = true;
         e.amount = "1.20";
         e.payer = "Banka d.d.";
         e.account = {};
         e.reference = {};
         e.text = "Provizija";
-        e.acctSvcrRef = "B1";
+        e.bookingDay = e.valueDay = {};
     });
+}
+} // namespace bank_repeats
+
+// Known unmended: the day's fetch holds one entry of the final statement, which the bank then
+// corrects in another entry; ticked, the changed row is the bank's and the stored statement's
+// rows with the entry its fetch holds add up to the bank's new closing, which it keeps (it keeps
+// the old one, 1022.80 against a movement of 18.80 on 1000.00).
+TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
+{
+    const auto fee = with (dated (bankCharge(), "2026-12-04"), [] (Entry& e) { e.acctSvcrRef = "B1"; });
     const auto paid = with (dated (Entry(), "2026-12-04"), [] (Entry& e) {
         e.amount = "24.00";
         e.reference = "SI00 2";
@@ -1213,15 +1222,7 @@ TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFe
 // again (3 charges for 2).
 TEST (BankaRepeats, DISABLED_TwinChargesOfAMonthExportedAgainWithTheBanksReferencesAreBothKnown)
 {
-    const auto fee = with (Entry(), [] (Entry& e) {
-        e.debit = true;
-        e.amount = "1.20";
-        e.payer = "Banka d.d.";
-        e.account = {};
-        e.reference = {};
-        e.text = "Provizija";
-        e.valueDay = "2026-12-04";
-    });
+    const auto fee = with (bankCharge(), [] (Entry& e) { e.valueDay = "2026-12-04"; });
     const auto named = [] (Entry e, const String& ref) { e.acctSvcrRef = ref; return e; };
     auto day = fee;
     day.bookingDay = "2026-12-04";
