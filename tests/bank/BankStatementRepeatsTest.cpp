@@ -1185,6 +1185,29 @@ Entry bankCharge()
 }
 } // namespace bank_repeats
 
+// Known unmended: Monday's statement gives Saturday's entry by its value day alone, and the
+// week after it (known by its balances' days) holds that entry with the same bank reference: the
+// week asks it, as Monday's statement does not reach back to Saturday without a booking day.
+TEST (BankaRepeats, DISABLED_TheWeekAfterMondaysStatementGivingSaturdaysEntryByItsValueDayKnowsIt)
+{
+    const auto saturday = with (dated (Entry(), "2026-12-05"), [] (Entry& e) { e.acctSvcrRef = "R1"; });
+    auto valued = saturday;
+    valued.bookingDay = {};
+    const auto tuesday = with (dated (Entry(), "2026-12-01"), [] (Entry& e) {
+        e.amount = "20.00";
+        e.reference = "SI00 33";
+        e.acctSvcrRef = "R2";
+    });
+    Stmt week { "TED-1130", "2026-11-30", {}, {}, 100000, { tuesday, saturday } };
+    week.openingDay = "2026-11-29";
+    week.closingDay = "2026-12-06";
+    TwoStatements files (Stmt { "IZP-0712", "2026-12-07", {}, "9", 102000, { valued } }, week);
+    auto& b = files.bookBoth();
+    EXPECT_EQ (b.getBooked(), 1);
+    EXPECT_EQ (b.getSkipped(), 1);
+    EXPECT_TRUE (b.getSuspects().empty());
+}
+
 // Known unmended: the day's fetch holds one entry of the final statement, which the bank then
 // corrects in another entry; ticked, the changed row is the bank's and the stored statement's
 // rows with the entry its fetch holds add up to the bank's new closing, which it keeps (it keeps
