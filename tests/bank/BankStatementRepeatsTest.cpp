@@ -92,6 +92,20 @@ StringArray questionsOf (const Banka& banka)
     return out;
 }
 
+/** The bank's charge for an order: its own debit, naming no account and no reference, undated. */
+Entry bankCharge()
+{
+    return with (Entry(), [] (Entry& e) {
+        e.debit = true;
+        e.amount = "1.20";
+        e.payer = "Banka d.d.";
+        e.account = {};
+        e.reference = {};
+        e.text = "Provizija";
+        e.bookingDay = e.valueDay = {};
+    });
+}
+
 Stmt downloadedAgain (Stmt s)
 {
     s.id = "2026-12-04-0001";
@@ -264,14 +278,7 @@ std::vector<Pair> pairs()
     out.push_back ({ "every AcctSvcrRef another", namedAll, renamed, 0, 0, 2, "IZP-A:2", "IZP-A word" });
     // Names in capitals: the payer with an account is known by it, the bank's charge names a
     // party without one, so its other form of name is for the person.
-    const auto charge = with (second, [] (Entry& e) {
-        e.debit = true;
-        e.amount = "1.20";
-        e.payer = "Banka d.d.";
-        e.account = {};
-        e.reference = {};
-        e.text = "Provizija";
-    });
+    const auto charge = dated (bankCharge(), "2026-12-04");
     auto capitals = [] (Entry e) { e.payer = e.payer.toUpperCase(); return e; };
     out.push_back ({ "names in capitals", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, charge } },
                      Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { capitals (p), capitals (charge) } }, 0, 1, 1, "IZP-A:2", "entry" });
@@ -492,12 +499,7 @@ std::vector<Pair> pairs()
     out.push_back ({ "a day's entry valued the day before after a month of entries with value days alone", monthValued, dailyValuedBefore, 0, 1, 0,
                      "IZP-VM:3,IZP-V1:0" });
     // The bank's charges of one day, given by their value day alone, are booked on it.
-    const auto charged = with (valued (on (Entry(), "2026-12-04", "1.20", "")), [] (Entry& e) {
-        e.debit = true;
-        e.payer = "Banka d.d.";
-        e.account = {};
-        e.text = "Provizija";
-    });
+    const auto charged = valued (dated (bankCharge(), "2026-12-04"));
     out.push_back ({ "the day's charges given by their value day alone, then the day's statement again", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { charged, named (charged, "R2") } },
                      Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { charged, named (charged, "R2") } }, 0, 2, 0, "IZP-A:2", "", false, -1,
                      "IZP-A:2026-12-04:2026-12-04/2026-12-04" });
@@ -1167,23 +1169,6 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
         }
     }
 }
-
-namespace bank_repeats
-{
-/** The bank's charge for an order: its own debit, naming no account and no reference, undated. */
-Entry bankCharge()
-{
-    return with (Entry(), [] (Entry& e) {
-        e.debit = true;
-        e.amount = "1.20";
-        e.payer = "Banka d.d.";
-        e.account = {};
-        e.reference = {};
-        e.text = "Provizija";
-        e.bookingDay = e.valueDay = {};
-    });
-}
-} // namespace bank_repeats
 
 // Known unmended: Monday's statement gives Saturday's entry by its value day alone, and the
 // week after it (known by its balances' days) holds that entry with the same bank reference: the
