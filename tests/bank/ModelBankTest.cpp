@@ -336,7 +336,9 @@ private:
             }
             return s;
         };
-        if (payments.size() >= 2 && chance (4))
+        // A fetch during a day whose run goes wrong is wrong too, and no correction names it: no
+        // fact tells its entry from the corrected one, so the bank model sends none then.
+        if (! wrong && payments.size() >= 2 && chance (4))
             d.issued.push_back (asRun (statement ("INTRADAY-" + tag + "-" + day.substring (5).replace ("-", ""), opening, 0, half, "fetch"), 0));
         auto dayFinal = statement (label, opening, 0, payments.size(), "final");
         dayFinal.stmt.legal = String (legal++);
