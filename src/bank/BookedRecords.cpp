@@ -379,7 +379,17 @@ Agreement agreement (const Banka::Item& item, const StoredEntry& s)
         return Agreement::none;
     const bool accountAgrees = ! s.knowsCounterparty || s.account == item.counterparty;
     const bool nameAgrees = ! s.knowsCounterparty || plain (s.name) == plain (item.trIme);
-    if (accountAgrees && nameAgrees && sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme)))
+    // A fact of the counterparty one of them leaves out tells nothing where the other fact is
+    // given by both and agrees: a bank names a payer by its account alone on one export, by both
+    // on another.
+    const bool bothAccounts = s.account.isNotEmpty() && item.counterparty.isNotEmpty();
+    const bool bothNames = s.name.isNotEmpty() && item.trIme.isNotEmpty();
+    // With no fact in common (the account on one, the name on the other) the bank's own
+    // reference on both names the entry.
+    const bool sameCounterparty = (accountAgrees && nameAgrees)
+                                  || ((bothAccounts || bothNames) && (! bothAccounts || accountAgrees) && (! bothNames || nameAgrees))
+                                  || (! bothAccounts && ! bothNames && namedAlike);
+    if (sameCounterparty && sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme)))
         return Agreement::full;
     // A counterparty with no fact in common tells nothing against the rest, which agrees.
     const bool counterpartyInPart = (accountAgrees && item.counterparty.isNotEmpty()) || (nameAgrees && item.trIme.isNotEmpty())
@@ -403,10 +413,19 @@ bool sameEntry (const Banka::Item& item, const StoredEntry& s)
         return false;
     if (s.knowsCounterparty)
     {
-        if (s.account != item.counterparty)
+        // The facts of the counterparty both give agree, and they give one in common (or none at
+        // all): an export that names the payer by its account alone, or its name alone, leaves
+        // the other fact out, it does not say another.
+        const bool bothAccounts = s.account.isNotEmpty() && item.counterparty.isNotEmpty();
+        const bool bothNames = s.name.isNotEmpty() && item.trIme.isNotEmpty();
+        if (bothAccounts && s.account != item.counterparty)
             return false;
         // A party with no account is known by its name alone: another form of it is the person's to judge.
-        if (item.counterparty.isEmpty() ? s.name != item.trIme : plain (s.name) != plain (item.trIme))
+        if (bothNames && (s.account.isEmpty() && item.counterparty.isEmpty() ? s.name != item.trIme : plain (s.name) != plain (item.trIme)))
+            return false;
+        // With none in common, the bank's own reference on both names the entry.
+        if (! bothAccounts && ! bothNames && (s.account.isNotEmpty() || item.counterparty.isNotEmpty() || s.name.isNotEmpty() || item.trIme.isNotEmpty())
+            && ! (item.acctSvcrRef.isNotEmpty() && detail::sameReference (item.acctSvcrRef, s.acctSvcrRef)))
             return false;
     }
     return sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme));

@@ -264,14 +264,7 @@ std::vector<Pair> pairs()
     out.push_back ({ "every AcctSvcrRef another", namedAll, renamed, 0, 0, 2, "IZP-A:2", "IZP-A word" });
     // Names in capitals: the payer with an account is known by it, the bank's charge names a
     // party without one, so its other form of name is for the person.
-    const auto charge = with (second, [] (Entry& e) {
-        e.debit = true;
-        e.amount = "1.20";
-        e.payer = "Banka d.d.";
-        e.account = {};
-        e.reference = {};
-        e.text = "Provizija";
-    });
+    const auto charge = dated (bankCharge ({}, {}), "2026-12-04");
     auto capitals = [] (Entry e) { e.payer = e.payer.toUpperCase(); return e; };
     out.push_back ({ "names in capitals", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, charge } },
                      Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { capitals (p), capitals (charge) } }, 0, 1, 1, "IZP-A:2", "entry" });
@@ -491,6 +484,11 @@ std::vector<Pair> pairs()
                      "IZP-V1:1,IZP-VM:2" });
     out.push_back ({ "a day's entry valued the day before after a month of entries with value days alone", monthValued, dailyValuedBefore, 0, 1, 0,
                      "IZP-VM:3,IZP-V1:0" });
+    // The bank's charges of one day, given by their value day alone, are booked on it.
+    const auto charged = valued (dated (bankCharge ({}, {}), "2026-12-04"));
+    out.push_back ({ "the day's charges given by their value day alone, then the day's statement again", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { charged, named (charged, "R2") } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { charged, named (charged, "R2") } }, 0, 2, 0, "IZP-A:2", "", false, -1,
+                     "IZP-A:2026-12-04:2026-12-04/2026-12-04" });
     out.push_back ({ "a week of entries with value days alone over two days' entries valued the day before",
                      File { dailyValuedBefore, Stmt { "IZP-V2", "2026-12-02", {}, {}, 110000, { secondOfMonth } } },
                      over (Stmt { "IZP-VW", "2026-12-01", {}, {}, 100000, { valued (valuedDayBefore), valued (secondOfMonth), valued (third) } },
@@ -697,6 +695,31 @@ std::vector<Pair> pairs()
     out.push_back ({ "a stored day, then the week of its movement alone, with its period", mondaysDay, weekOfMonday, 0, 2, 0, "IZP-1207:2,TED-1207:0" });
     out.push_back ({ "a stored day, then the week of its movement alone, known by its balances' days", mondaysDay, weekByBalances, 0, 2, 0, "IZP-1207:2,TED-1207:0" });
     out.push_back ({ "a stored week of one day's movement, then that day", weekOfMonday, mondaysDay, 0, 2, 0, "TED-1207:2,IZP-1207:0" });
+
+    // 23. A counterparty one export names by a fact the other leaves out is known by the fact both
+    // give: the payer's account alone, or its name alone, beside both.
+    const auto byAccount = [] (Entry e) { e.payer = {}; return e; };
+    const auto byName = [] (Entry e) { e.account = {}; return e; };
+    out.push_back ({ "a re-export naming the payers by their accounts alone", plain,
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { byAccount (p), byAccount (second) } }, 0, 2, 0, "IZP-A:2" });
+    out.push_back ({ "a re-export naming the payers by their names alone", plain,
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { byName (p), byName (second) } }, 0, 2, 0, "IZP-A:2" });
+    Stmt monthByAccount = month;
+    monthByAccount.entries[0] = byAccount (d1);
+    out.push_back ({ "a day's statement after the month naming its payer by the account alone", monthByAccount, first, 0, 1, 0, "IZP-M:4,IZP-D1:0" });
+    Stmt monthByName = month;
+    monthByName.entries[0] = byName (d1);
+    out.push_back ({ "the month naming a payer by the name alone after the days' statements", File { first, secondDay }, monthByName, 1, 3, 0,
+                     "IZP-D1:1,IZP-D2:2,IZP-M:1" });
+    // No fact of the counterparty in common: the bank's own reference on both names the entry.
+    Stmt monthNamedByAccount = month;
+    monthNamedByAccount.entries[0] = named (byAccount (d1), "R71");
+    const Stmt firstNamedByName { "IZP-D1", "2026-12-01", {}, {}, 100000, { named (byName (d1), "R71") } };
+    out.push_back ({ "a day's statement naming its payer by the name alone after the month naming it by the account alone, the bank's reference on both",
+                     monthNamedByAccount, firstNamedByName, 0, 1, 0, "IZP-M:4,IZP-D1:0" });
+    out.push_back ({ "a re-export naming the payer by the name alone where the first named it by the account alone, the bank's reference on both",
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (byAccount (p), "R1") } },
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (byName (p), "R1") } }, 0, 1, 0, "IZP-A:1" });
     return out;
 }
 } // namespace bank_repeats
@@ -1194,6 +1217,87 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
             EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), after);
         }
     }
+}
+
+// Known unmended: Monday's statement gives Saturday's entry by its value day alone, and the
+// week after it (known by its balances' days) holds that entry with the same bank reference: the
+// week asks it, as Monday's statement does not reach back to Saturday without a booking day.
+TEST (BankaRepeats, DISABLED_TheWeekAfterMondaysStatementGivingSaturdaysEntryByItsValueDayKnowsIt)
+{
+    const auto saturday = with (dated (Entry(), "2026-12-05"), [] (Entry& e) { e.acctSvcrRef = "R1"; });
+    auto valued = saturday;
+    valued.bookingDay = {};
+    const auto tuesday = with (dated (Entry(), "2026-12-01"), [] (Entry& e) {
+        e.amount = "20.00";
+        e.reference = "SI00 33";
+        e.acctSvcrRef = "R2";
+    });
+    Stmt week { "TED-1130", "2026-11-30", {}, {}, 100000, { tuesday, saturday } };
+    week.openingDay = "2026-11-29";
+    week.closingDay = "2026-12-06";
+    TwoStatements files (Stmt { "IZP-0712", "2026-12-07", {}, "9", 102000, { valued } }, week);
+    auto& b = files.bookBoth();
+    EXPECT_EQ (b.getBooked(), 1);
+    EXPECT_EQ (b.getSkipped(), 1);
+    EXPECT_TRUE (b.getSuspects().empty());
+}
+
+// Known unmended: the day's fetch holds one entry of the final statement, which the bank then
+// corrects in another entry; ticked, the changed row is the bank's and the stored statement's
+// rows with the entry its fetch holds add up to the bank's new closing, which it keeps (it keeps
+// the old one, 1022.80 against a movement of 18.80 on 1000.00).
+TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
+{
+    const auto fee = with (dated (bankCharge ({}, {}), "2026-12-04"), [] (Entry& e) { e.acctSvcrRef = "B1"; });
+    const auto paid = with (dated (Entry(), "2026-12-04"), [] (Entry& e) {
+        e.amount = "24.00";
+        e.reference = "SI00 2";
+        e.acctSvcrRef = "B2";
+    });
+    const auto corrected = with (paid, [] (Entry& e) { e.amount = "20.00"; });
+    TwoStatements files (Stmt { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fee } }, Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, paid } });
+    const auto correction = files.folder.file ("correction.xml");
+    ASSERT_TRUE (correction.replaceWithText (camt ("04", Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, corrected } })));
+    files.bookBoth();
+    Banka b (correction);
+    int count = 0;
+    b.saveNakazila (&count, 0, nullptr);
+    ASSERT_EQ (b.getSuspects().size(), 1u);
+    EXPECT_TRUE (b.getSuspects()[0].correction);
+    StatementImport::Result result;
+    result.outcomes = b.getOutcomes();
+    result.suspects = b.getSuspects();
+    StatementImport::settle (result, { true });
+    EXPECT_EQ (vtest::rowsOf (files.db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A'"),
+               StringArray ("20.00"));
+    EXPECT_EQ (closingAndRows (files.db, "IZP-A").first, "1018.80");
+}
+
+// Known unmended: two charges of one day alike in every fact, one stored on the day's statement
+// with the bank's reference, the month giving value days alone holding the other; the month
+// exported again with both references takes its own row for the first and books the second
+// again (3 charges for 2).
+TEST (BankaRepeats, DISABLED_TwinChargesOfAMonthExportedAgainWithTheBanksReferencesAreBothKnown)
+{
+    const auto fee = with (bankCharge ({}, {}), [] (Entry& e) { e.valueDay = "2026-12-04"; });
+    const auto named = [] (Entry e, const String& ref) { e.acctSvcrRef = ref; return e; };
+    auto day = fee;
+    day.bookingDay = "2026-12-04";
+    Stmt month { "IZP-M", "2026-12-01", {}, {}, 100000, { fee, fee } };
+    month.from = "2026-12-01";
+    month.to = "2026-12-31";
+    TwoStatements files (Stmt { "IZP-D", "2026-12-04", {}, {}, 100000, { named (day, "R1") } }, month);
+    auto again = month;
+    again.entries = { named (fee, "R1"), named (fee, "R2") };
+    const auto exported = files.folder.file ("again.xml");
+    ASSERT_TRUE (exported.replaceWithText (camt ("04", again)));
+    files.bookBoth();
+    Banka b (exported);
+    int count = 0;
+    b.saveNakazila (&count, 0, nullptr);
+    EXPECT_EQ (b.getBooked(), 0);
+    EXPECT_TRUE (b.getSuspects().empty());
+    EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM transakcija"), "2");
 }
 
 // The person's tick on a statement put to them whole books it as a statement of its own, also

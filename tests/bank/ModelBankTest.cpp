@@ -1,8 +1,10 @@
 // A model bank: a truth of payments on one or two own accounts over some weeks, the statements a
-// bank issues of it in every form it may send them, grouped into files at random and imported in
-// a random order through the real import on a real database file. Afterwards every true payment is
-// booked once, nothing was asked where the balances and facts decide, and every stored statement
-// keeps the bank's balances of one of its issues, with rows only of that issue's entries.
+// bank issues of it in every form it may send them (now and then a day's statement written wrongly
+// and sent again corrected under its legal number), grouped into files at random and imported in a
+// random order through the real import on a real database file. What only a misstatement leaves
+// to the facts is asked, and answered as a person who knows the truth would. Afterwards every true
+// payment is booked once, nothing was asked where the balances and facts decide, and every stored
+// statement keeps the bank's balances of one of its issues, with rows only of that issue's entries.
 // CI runs a fixed set of seeds; VINDORO_MODEL_BANK_SEEDS=n runs n seeds from
 // VINDORO_MODEL_BANK_FIRST_SEED (default 1) and prints the smallest failing set each failure
 // shrinks to.
@@ -15,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -63,12 +67,15 @@ struct Payment
     String day;
 };
 
-/** One statement the bank issued, with the true payment behind each of its entries. */
+/** One statement the bank issued, with the true payment behind each of its entries. A statement
+    the bank issued wrongly (`misstated`) writes one of them otherwise than the truth; the bank's
+    correction of it (`correcting`) keeps its legal number and writes the truth. */
 struct Issued
 {
     Stmt stmt;
     std::vector<int> payments;
     String form;
+    bool misstated = false, correcting = false;
 };
 
 /** What one seed draws: the statements issued and the files they come in, in the order imported
@@ -79,6 +86,7 @@ struct Draw
     std::vector<Issued> issued;
     std::vector<std::vector<size_t>> files;
     String version;
+    std::set<int> misstated;   // the payments a misstated statement writes otherwise
 };
 
 class Drawing
@@ -107,7 +115,8 @@ private:
     bool chance (int oneIn) { return pick (oneIn) == 0; }
 
     /** The day's payments: customers paying (sometimes one twice alike in every fact), a supplier
-        paid, the bank's charges of one amount; a value day now and then the day before. */
+        paid, the bank's charges of one amount (now and then two alike in every fact); a value day
+        now and then the day before. */
     std::vector<Payment> paymentsOf (int account, const String& day)
     {
         std::vector<Payment> out;
@@ -124,7 +133,8 @@ private:
             const int kind = pick (6);
             if (kind < 3)
             {
-                static const char* const payers[][2] = { { "Kupec P", kPayerP }, { "Kupec Q", kPayerQ }, { "Vinoteka R d.o.o.", kPayerR } };
+                // A name with letters beyond ASCII, which some banks write plain.
+                const String payers[][2] = { { "Kupec P", kPayerP }, { String::fromUTF8 ("Kmetija Kova\xc4\x8d"), kPayerQ }, { "Vinoteka R d.o.o.", kPayerR } };
                 e.payer = payers[kind][0];
                 e.account = payers[kind][1];
                 static const char* const amounts[] = { "125.00", "60.00", "20.00", "35.50" };
@@ -144,8 +154,9 @@ private:
             else
                 e = bankCharge (e.bookingDay, e.valueDay);
             out.push_back (p);
-            // The same payment twice, alike in every fact: a customer paying an invoice again.
-            if (kind < 3 && chance (8))
+            // The same payment twice, alike in every fact: a customer paying an invoice again, or
+            // the bank charging twice for two orders.
+            if ((kind < 3 && chance (8)) || (kind == 5 && chance (4)))
             {
                 auto twin = p;
                 twin.id = ++next;
@@ -171,6 +182,21 @@ private:
         std::vector<Payment> pending;            // booked on days without a statement of their own
         String pendingFrom;
         int legal = 1;
+        // The weeks and months the bank sends, drawn first: a day it misstates is one no period
+        // holds, so that its correction alone tells the truth of it (a period holding the true
+        // entry beside a day's wrong one is no fact the import could decide by).
+        std::vector<bool> weekly;
+        for (int w = 0; w < days / 7; ++w)
+            weekly.push_back (chance (2));
+        std::map<String, bool> monthly;
+        for (int n = 0; n < days; ++n)
+            monthly.emplace (plusDays (start, n).substring (0, 8) + "01", false);
+        for (auto& [first, sent] : monthly)
+            sent = chance (2);
+        const auto inPeriod = [&] (const String& day) {
+            const auto w = (size_t) std::lround ((timeOf (day) - timeOf (start)).inDays()) / 7;
+            return (w < weekly.size() && weekly[w]) || monthly[day.substring (0, 8) + "01"];
+        };
         for (int n = 0; n < days; ++n)
         {
             const auto day = plusDays (start, n);
@@ -188,7 +214,8 @@ private:
             // A bank of business-day statements puts the weekend's entries on Monday's.
             if ((! calendarDays && weekend (day)) || pending.empty())
                 continue;
-            issueDay (d, own, tag, day, openingOf[pendingFrom], pending, legal);
+            const bool mayMisstate = std::none_of (pending.begin(), pending.end(), [&] (const Payment& p) { return inPeriod (p.day); });
+            issueDay (d, own, tag, day, openingOf[pendingFrom], pending, legal, mayMisstate);
             pending.clear();
         }
         for (const auto& p : all)
@@ -217,6 +244,8 @@ private:
             };
             if (s.stmt.entries.empty() || std::any_of (d.issued.begin(), d.issued.end(), same))
                 return;
+            if (chance (3))
+                s = valueDaysAlone (s);
             if (chance (2))
             {
                 s.stmt.from = from;
@@ -232,23 +261,21 @@ private:
             maybeReexport (d, d.issued.back());
         };
         for (int w = 0; w < days / 7; ++w)
-            if (chance (2))
+            if (weekly[(size_t) w])
             {
                 const auto monday = plusDays (start, 7 * w);
                 period ("TED-" + tag + "-" + monday.substring (5).replace ("-", ""), monday, plusDays (monday, 6), "week");
             }
-        std::set<String> months;
-        for (int n = 0; n < days; ++n)
-            months.insert (plusDays (start, n).substring (0, 8) + "01");
-        for (const auto& first : months)
-            if (chance (2))
+        for (const auto& [first, sent] : monthly)
+            if (sent)
                 period ("MES-" + tag + "-" + first.substring (5, 7), first, lastOfMonth (first), "month");
     }
 
     /** The day's statements: its final (or the day in two runs, the second opening where the
         first closed), a fetch during the day before it, the final opening with the day before's
         closing (PRCD) now and then. */
-    void issueDay (Draw& d, const String& own, const String& tag, const String& day, long long opening, const std::vector<Payment>& payments, int& legal)
+    void issueDay (Draw& d, const String& own, const String& tag, const String& day, long long opening, const std::vector<Payment>& payments, int& legal,
+                   bool mayMisstate)
     {
         const auto label = "IZP-" + tag + "-" + day.substring (5).replace ("-", "");
         const auto statement = [&] (const String& id, long long from, size_t first, size_t last, const String& form) {
@@ -280,8 +307,32 @@ private:
             }
             return;
         }
-        if (payments.size() >= 2 && chance (4))
-            d.issued.push_back (statement ("INTRADAY-" + tag + "-" + day.substring (5).replace ("-", ""), opening, 0, half, "fetch"));
+        // Now and then the day's run writes one entry otherwise than the truth, and the bank
+        // sends the day's statement again, corrected, under its legal number.
+        std::optional<size_t> wrong;
+        Entry written;
+        if (mayMisstate && ! payments.empty() && chance (4))
+        {
+            wrong = (size_t) pick ((int) payments.size());
+            written = misstated (payments[*wrong].entry);
+            d.misstated.insert (payments[*wrong].id);
+        }
+        const auto asRun = [&] (Issued s, size_t first) {
+            if (wrong && *wrong >= first && *wrong - first < s.stmt.entries.size())
+            {
+                auto& e = s.stmt.entries[*wrong - first];
+                e = Entry (written);
+                if (s.stmt.entries.front().bookingDay.isEmpty() && s.stmt.entries.back().bookingDay.isEmpty())
+                    e.bookingDay = {};
+                s.misstated = true;
+                s.form << " misstated";
+            }
+            return s;
+        };
+        // A fetch during a day whose run goes wrong is wrong too, and no correction names it: no
+        // fact tells its entry from the corrected one, so the bank model sends none then.
+        if (! wrong && payments.size() >= 2 && chance (4))
+            d.issued.push_back (asRun (statement ("INTRADAY-" + tag + "-" + day.substring (5).replace ("-", ""), opening, 0, half, "fetch"), 0));
         auto dayFinal = statement (label, opening, 0, payments.size(), "final");
         dayFinal.stmt.legal = String (legal++);
         if (chance (4))
@@ -290,13 +341,55 @@ private:
             dayFinal.stmt.openingDay = plusDays (day, -1);
             dayFinal.form << " PRCD";
         }
-        d.issued.push_back (dayFinal);
+        if (chance (8))
+            dayFinal = valueDaysAlone (dayFinal);
+        d.issued.push_back (asRun (dayFinal, 0));
+        const bool accountAlone = wrong && d.issued.back().stmt.entries[*wrong].payer.isEmpty();
         maybeReexport (d, d.issued.back());
+        if (! wrong)
+            return;
+        auto corrected = dayFinal;
+        corrected.form << " correction";
+        corrected.correcting = true;
+        if (chance (2))
+            corrected.stmt.id = label + "-POPR";
+        // The payer the wrong run named by its account alone, the correction by its name alone.
+        if (auto& e = corrected.stmt.entries[*wrong]; accountAlone && chance (2))
+            e.account = {};
+        d.issued.push_back (corrected);
+    }
+
+    /** The entry as a wrong run writes it: another amount (most often), another value day, the
+        payer named by the account alone; at least one of them. */
+    Entry misstated (Entry e)
+    {
+        const bool amount = ! chance (3), valueDay = chance (2), payer = e.account.isNotEmpty() && chance (3);
+        if (amount || (! valueDay && ! payer))
+        {
+            const auto cents = centsOf (e.amount);
+            const long long by = 100 * (1 + pick (9));
+            e.amount = amountText (cents > by && chance (2) ? cents - by : cents + by);
+        }
+        if (valueDay)
+            e.valueDay = e.valueDay == e.bookingDay ? plusDays (e.bookingDay, -1) : e.bookingDay;
+        if (payer)
+            e.payer = {};
+        return e;
+    }
+
+    /** The statement as a bank writes it that gives its entries' value days alone. */
+    static Issued valueDaysAlone (Issued s)
+    {
+        for (auto& e : s.stmt.entries)
+            e.bookingDay = {};
+        s.form << " value days alone";
+        return s;
     }
 
     /** Now and then the statement exported again: under a new label and electronic number with
-        the legal number kept, the bank's references given where it gave none, the payers' names
-        written in capitals where an account names them. */
+        the legal number kept, the bank's references given where it gave none, the payers an
+        account names written otherwise (their names in plain capitals) or with one fact alone
+        (the account or the name). */
     void maybeReexport (Draw& d, const Issued& original)
     {
         if (! chance (4))
@@ -306,14 +399,18 @@ private:
         if (original.stmt.legal.isNotEmpty() && chance (2))
             again.stmt.id = original.stmt.id + "-E";
         again.stmt.electronic = String (100 + pick (900));
-        const bool capitals = chance (2);
+        const int counterparties = pick (3);
         for (size_t i = 0; i < again.stmt.entries.size(); ++i)
         {
             auto& e = again.stmt.entries[i];
             if (e.acctSvcrRef.isEmpty())
                 e.acctSvcrRef = "B" + String (again.payments[i]);
-            if (capitals && e.account.isNotEmpty())
-                e.payer = e.payer.toUpperCase();
+            if (e.account.isEmpty() || e.payer.isEmpty())
+                continue;
+            if (counterparties == 1)
+                e.payer = e.payer.toUpperCase().replace (String::fromUTF8 ("\xc4\x8c"), "C");
+            else if (counterparties == 2)
+                (chance (2) ? e.payer : e.account) = {};
         }
         d.issued.push_back (again);
     }
@@ -343,6 +440,49 @@ String keyOf (const String& account, const Entry& e)
     return account + " " + (e.debit ? "D" : "C") + " " + String (centsOf (e.amount)) + " " + e.reference.removeCharacters (" ") + " " + e.valueDay;
 }
 
+String ownOf (int account) { return account == 0 ? kOwn : kOwnB; }
+
+/** The key of each payment as the truth has it, by its id. */
+std::map<int, String> truthKeys (const Draw& d)
+{
+    std::map<int, String> out;
+    for (const auto& p : d.truth)
+        out[p.id] = keyOf (ownOf (p.account), p.entry);
+    return out;
+}
+
+/** Per misstated payment, its key as misstated and as true: a row of either is that payment. */
+std::map<int, std::pair<String, String>> misstatedKeys (const Draw& d, const std::map<int, String>& truth)
+{
+    std::map<int, std::pair<String, String>> out;
+    for (const auto& s : d.issued)
+        if (s.misstated)
+            for (size_t i = 0; i < s.payments.size(); ++i)
+                if (d.misstated.count (s.payments[i]) > 0)
+                    out[s.payments[i]] = { keyOf (s.stmt.account, s.stmt.entries[i]), truth.at (s.payments[i]) };
+    return out;
+}
+
+/** Every booked row's key, a row booked as misstated counted as the true payment where the true
+    one is missing and the misstated one is in excess (a fee misstated may share its key with
+    another fee, so no key stands for a payment by itself). */
+std::multiset<String> bookedKeys (const juce::File& db, const std::map<int, std::pair<String, String>>& misstated,
+                                  const std::multiset<String>& expected)
+{
+    std::multiset<String> booked;
+    for (const auto& row : vtest::rowsOf (db, "SELECT o.iban||' '||(CASE WHEN t.breme<>0 THEN 'D' ELSE 'C' END)||' '||"
+                                              "CAST(round((t.breme+t.dobro)*100) AS INTEGER)||' '||replace(t.sklic,' ','')||' '||substr(t.datum,1,10) "
+                                              "FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek JOIN iban o ON o.id=b.iban"))
+        booked.insert (row);
+    for (const auto& [payment, keys] : misstated)
+        if (const auto& [wrong, right] = keys; wrong != right && booked.count (right) < expected.count (right) && booked.count (wrong) > expected.count (wrong))
+        {
+            booked.erase (booked.find (wrong));
+            booked.insert (right);
+        }
+    return booked;
+}
+
 String describe (const Issued& s)
 {
     String out;
@@ -358,7 +498,8 @@ String describe (const Issued& s)
     for (size_t i = 0; i < s.stmt.entries.size(); ++i)
     {
         const auto& e = s.stmt.entries[i];
-        out << "\n      #" << s.payments[i] << " " << (e.debit ? "-" : "+") << e.amount << " " << e.payer << " " << e.reference << " booked "
+        out << "\n      #" << s.payments[i] << " " << (e.debit ? "-" : "+") << e.amount << " " << (e.payer.isEmpty() ? "(no name)" : e.payer)
+            << (e.account.isEmpty() ? " (no account)" : "") << " " << e.reference << " booked "
             << e.bookingDay << " value " << e.valueDay << (e.acctSvcrRef.isNotEmpty() ? " ref " + e.acctSvcrRef : String());
     }
     return out;
@@ -388,6 +529,8 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
     vtest::TempFolder temporary;
     const auto folder = kept != juce::File() && kept.createDirectory() ? kept : temporary.file ("files");
     folder.createDirectory();
+    const auto truth = truthKeys (d);
+    const auto misstated = misstatedKeys (d, truth);
     std::multiset<String> expected;
     std::set<int> imported;
     for (size_t f = 0; f < d.files.size(); ++f)
@@ -396,9 +539,9 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
         for (auto i : d.files[f])
         {
             file.statements.push_back (d.issued[i].stmt);
-            for (size_t e = 0; e < d.issued[i].payments.size(); ++e)
-                if (imported.insert (d.issued[i].payments[e]).second)
-                    expected.insert (keyOf (d.issued[i].stmt.account, d.issued[i].stmt.entries[e]));
+            for (auto payment : d.issued[i].payments)
+                if (imported.insert (payment).second)
+                    expected.insert (truth.at (payment));
         }
         const auto xml = folder.getChildFile ("file" + String ((int) f + 1) + ".xml");
         if (! xml.replaceWithText (camt (d.version, file)))
@@ -411,10 +554,37 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
             Banka banka (xml);
             int count = 0;
             banka.saveNakazila (&count, 0, nullptr);
+            // The person answers from the truth: only what a misstatement or its correction
+            // leaves to the facts is asked; a true entry is booked where the books lack its
+            // payment, a correction's true entry takes the place of the row it replaces, and a
+            // misstated one is never booked.
+            const auto booked = bookedKeys (db, misstated, expected);
+            std::map<String, int> ticked;
+            std::vector<Banka::Suspect> chosen;
             for (const auto& s : banka.getSuspects())
-                faults.add ("file " + String ((int) f + 1) + " asks of " + s.statement + ": " + s.item.amount.toSql() + " " + s.item.trIme + " "
-                            + s.item.ref + (s.wholeStatement ? " (the whole statement, as " + s.storedStatement + ")" : String())
-                            + (s.correction ? " (a correction)" : String()));
+            {
+                const auto* issue = s.outcome >= 0 && (size_t) s.outcome < d.files[f].size() ? &d.issued[d.files[f][(size_t) s.outcome]] : nullptr;
+                const auto at = (size_t) (s.item.ntry - 1);
+                if (issue == nullptr || issue->stmt.id != s.statement || at >= issue->payments.size())
+                {
+                    faults.add ("file " + String ((int) f + 1) + " asks of an entry not known: " + s.statement + " " + s.item.amount.toSql());
+                    continue;
+                }
+                const int payment = issue->payments[at];
+                const bool wrongVersion = issue->misstated && d.misstated.count (payment) > 0;
+                if (! s.correction && ! issue->misstated && ! issue->correcting && d.misstated.count (payment) == 0)
+                    faults.add ("file " + String ((int) f + 1) + " asks of " + s.statement + ": " + s.item.amount.toSql() + " " + s.item.trIme + " "
+                                + s.item.ref + (s.wholeStatement ? " (the whole statement, as " + s.storedStatement + ")" : String()));
+                const auto& key = truth.at (payment);
+                if (! wrongVersion && ! s.wholeStatement
+                    && (s.replaces != 0 || (int) booked.count (key) + ticked[key] < (int) expected.count (key)))
+                {
+                    ++ticked[key];
+                    chosen.push_back (s);
+                }
+            }
+            if (! chosen.empty())
+                Banka::bookLeft (chosen);
         }
         catch (const std::exception& e)
         {
@@ -423,11 +593,7 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
     }
 
     // Every true payment booked once.
-    std::multiset<String> booked;
-    for (const auto& row : vtest::rowsOf (db, "SELECT o.iban||' '||(CASE WHEN t.breme<>0 THEN 'D' ELSE 'C' END)||' '||"
-                                              "CAST(round((t.breme+t.dobro)*100) AS INTEGER)||' '||replace(t.sklic,' ','')||' '||substr(t.datum,1,10) "
-                                              "FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek JOIN iban o ON o.id=b.iban"))
-        booked.insert (row);
+    const auto booked = bookedKeys (db, misstated, expected);
     std::set<String> keys (expected.begin(), expected.end());
     keys.insert (booked.begin(), booked.end());
     for (const auto& key : keys)
@@ -445,7 +611,8 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
         bool kept = false;
         for (const auto& s : d.issued)
         {
-            if (s.stmt.id != parts[0] || s.stmt.account != parts[2])
+            // A correction under another label is stored as the statement of its legal number.
+            if ((s.stmt.id != parts[0] && (s.stmt.legal.isEmpty() || s.stmt.legal != facts[2])) || s.stmt.account != parts[2])
                 continue;
             long long closing = s.stmt.opening;
             std::multiset<String> entries;
@@ -496,9 +663,9 @@ Draw shrunk (Draw d, const juce::File& xsd)
     return d;
 }
 
-/** The seeds CI runs: a few hundred files of every form over both account counts, within its
-    time under the sanitizers. */
-constexpr std::uint32_t kCiSeeds = 12;
+/** The seeds CI runs: a few hundred files of every form over both account counts (misstated days
+    and their corrections among them), within its time under the sanitizers. */
+constexpr std::uint32_t kCiFirstSeed = 16, kCiSeeds = 12;
 } // namespace model_bank
 
 using namespace model_bank;
@@ -507,7 +674,7 @@ TEST (ModelBank, EveryTruePaymentIsBookedOnceWhateverFilesTheBankSends)
 {
     const auto* asked = std::getenv ("VINDORO_MODEL_BANK_SEEDS");
     const auto* from = std::getenv ("VINDORO_MODEL_BANK_FIRST_SEED");
-    const std::uint32_t first = from != nullptr ? (std::uint32_t) std::strtoul (from, nullptr, 10) : 1;
+    const std::uint32_t first = from != nullptr ? (std::uint32_t) std::strtoul (from, nullptr, 10) : asked != nullptr ? 1 : kCiFirstSeed;
     const std::uint32_t seeds = asked != nullptr ? (std::uint32_t) std::strtoul (asked, nullptr, 10) : kCiSeeds;
     std::map<String, juce::File> schemas;
     for (const String version : { "02", "04", "08" })
