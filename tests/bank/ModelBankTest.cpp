@@ -665,7 +665,7 @@ Draw shrunk (Draw d, const juce::File& xsd)
 
 /** The seeds CI runs: a few hundred files of every form over both account counts (misstated days
     and their corrections among them), within its time under the sanitizers. */
-constexpr std::uint32_t kCiFirstSeed = 16, kCiSeeds = 12;
+constexpr std::uint32_t kCiFirstSeed = 1, kCiSeeds = 12;
 } // namespace model_bank
 
 using namespace model_bank;
