@@ -166,7 +166,8 @@ TEST_F (PlanPickers, APickInTheViewerFillsTheOwnerAndTheButtonAndClosesTheViewer
     ASSERT_NE (tile, nullptr);
     click (*tile);
     EXPECT_EQ (form.artikelRow->currentChild.get(), nullptr);
-    EXPECT_EQ (wtest::openWindowCount(), 0);
+    // The viewer stays for the rest of a double click, then goes.
+    EXPECT_TRUE (wtest::waitFor ([] { return wtest::openWindowCount() == 0; })) << wtest::openWindowCount();
     EXPECT_EQ (form.entryPicks, 1);
     EXPECT_EQ (form.getHramba().id, zamasek);
     EXPECT_EQ (form.getHramba().artikel.id, kZamasek);
@@ -185,6 +186,7 @@ TEST_F (PlanPickers, APickInTheViewerFillsTheOwnerAndTheButtonAndClosesTheViewer
     viewer->notifyKWindowListener();
     pump (100);
     EXPECT_EQ (form.artikelRow->currentChild.get(), nullptr);
+    EXPECT_TRUE (wtest::waitFor ([] { return wtest::openWindowCount() == 0; })) << wtest::openWindowCount();
     EXPECT_EQ (form.entryPicks, 1);
     EXPECT_EQ (form.getHramba().id, zamasek);
     EXPECT_EQ (form.artikelRow->getButtonText(), "Noben artikel ni izbrana!");
