@@ -182,7 +182,10 @@ TEST_F (FiscalExchange, EveryOutcomeEndsWithItsJournalTextAndException)
         EXPECT_TRUE (fiscal.work.file ("signed").getChildFile (outcome.messageId + "_signed.xml").existsAsFile());
         if (c.shortLimits)
         {
-            EXPECT_LT (elapsed, 3000.0);
+            // The settings' limits (0.8 s for the answer) end the wait, not the 20 s of the others.
+            // What the exchange does around the transfer (signing, the journal) is left to take what
+            // a loaded machine gives it: 3 s was passed at 3.03 s in a whole run on eight cores.
+            EXPECT_LT (elapsed, 10000.0);
         }
         if (c.replySaved && c.fault != Fault::malformed && c.fault != Fault::unsignedReply
             && c.fault != Fault::untrustedSigner && c.fault != Fault::altered && c.fault != Fault::decoy
