@@ -1,5 +1,7 @@
 #include "frame/CloseAfterTheClick.h"
 
+#include "frame/OwnerHold.h"
+
 namespace vindoro
 {
 namespace
@@ -76,6 +78,9 @@ void closeAfterTheClick (KWindow& window)
         window.closeKW();
         return;
     }
+    // Its answer is given: the window it chose for takes the person's next click and key at once,
+    // as it would once the chooser had gone (a click on "Zaključi" right after the pick).
+    OwnerHold::letGo (*component);
     new CloseWhenTheClickEnds (*component);
 }
 } // namespace vindoro
