@@ -1,7 +1,5 @@
 #include "frame/CloseAfterTheClick.h"
 
-#include "frame/OwnerHold.h"
-
 namespace vindoro
 {
 namespace
@@ -78,9 +76,6 @@ void closeAfterTheClick (KWindow& window)
         window.closeKW();
         return;
     }
-    // Its answer is given: the window it chose for takes the person's next click and key at once,
-    // as it would once the chooser had gone (a click on "Zaključi" right after the pick).
-    OwnerHold::letGo (*component);
     new CloseWhenTheClickEnds (*component);
 }
 } // namespace vindoro

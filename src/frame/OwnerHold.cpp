@@ -48,20 +48,6 @@ public:
     }
 
     bool holds (juce::Component& window) const { return owner.getComponent() == &window; }
-    bool heldFor (const juce::Component& window) const { return static_cast<juce::Component*> (chooser.getComponent()) == &window; }
-
-    /** The owner's content takes its clicks and keys again; the pane stays with its hold, idle. */
-    void letGo()
-    {
-        panes().removeFirstMatchingValue (this);
-        if (auto* area = content.getComponent())
-        {
-            area->removeComponentListener (this);
-            area->removeChildComponent (this);
-        }
-        content = nullptr;
-        chooser = nullptr;
-    }
 
     void mouseDown (const juce::MouseEvent&) override
     {
@@ -114,14 +100,6 @@ OwnerHold::OwnerHold (VindorWindow& chooser, juce::ResizableWindow& owner)
 }
 
 OwnerHold::~OwnerHold() = default;
-
-void OwnerHold::letGo (juce::Component& chooser)
-{
-    const auto all = Pane::panes();
-    for (auto* pane : all)
-        if (pane->heldFor (chooser))
-            pane->letGo();
-}
 
 juce::Component* OwnerHold::keyboardTakerOf (juce::Component& window)
 {

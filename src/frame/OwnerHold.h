@@ -22,10 +22,6 @@ public:
         none holds it. */
     static juce::Component* keyboardTakerOf (juce::Component& window);
 
-    /** The owner `chooser` holds takes its clicks and keys again while the chooser still stands:
-        it has answered (a pick made with a click) and only waits for that click to end. */
-    static void letGo (juce::Component& chooser);
-
 private:
     class Pane;
     std::unique_ptr<Pane> pane;
