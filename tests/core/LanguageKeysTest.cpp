@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -265,18 +267,49 @@ juce::String unescapeLiteral (const std::string& body)
 
 juce::StringArray keysUsedInSources()
 {
-    static const std::regex call (R"re((?:\bTRANS|\btranslate)\s*\(\s*"((?:[^"\\\n]|\\.)*)"\s*\))re");
-    juce::StringArray keys;
+    // The pattern is tried only where a call's name stands: run over every byte of the sources it
+    // took about a minute under the sanitizers.
+    static const std::regex call (R"re(^(?:TRANS|translate)\s*\(\s*"((?:[^"\\\n]|\\.)*)"\s*\))re");
+    std::set<std::string> literals;
     for (const auto& entry : juce::RangedDirectoryIterator (sourceDir().getChildFile ("src"), true, "*.cpp;*.h"))
     {
         const auto text = entry.getFile().loadFileAsString().toStdString();
-        for (std::sregex_iterator it (text.begin(), text.end(), call), end; it != end; ++it)
-            keys.addIfNotAlreadyThere (unescapeLiteral ((*it)[1].str()));
+        for (const std::string name : { "TRANS", "translate" })
+            for (auto at = text.find (name); at != std::string::npos; at = text.find (name, at + 1))
+            {
+                const bool wordStart = at == 0 || ! (std::isalnum ((unsigned char) text[at - 1]) || text[at - 1] == '_');
+                std::smatch m;
+                if (wordStart && std::regex_search (text.cbegin() + (std::ptrdiff_t) at, text.cend(), m, call, std::regex_constants::match_continuous))
+                    literals.insert (m[1].str());
+            }
     }
+    juce::StringArray keys;
+    std::set<juce::String> seen;
+    for (const auto& literal : literals)
+        if (auto key = unescapeLiteral (literal); seen.insert (key).second)
+            keys.add (key);
     for (auto* k : kComposedKeys)
-        keys.addIfNotAlreadyThere (juce::String::fromUTF8 (k));
+        if (auto key = juce::String::fromUTF8 (k); seen.insert (key).second)
+            keys.add (key);
     keys.sort (true);
     return keys;
+}
+
+/** Keys compared as the framework's table compares them when it ignores case. */
+struct IgnoringCase
+{
+    bool operator() (const juce::String& a, const juce::String& b) const { return a.compareIgnoreCase (b) < 0; }
+};
+
+/** A language file's texts by key, each key once (the framework keeps a key's last line); looked up
+    in a map, where the framework's own table is searched line by line. */
+std::map<juce::String, juce::String, IgnoringCase> textsByKey (const juce::LocalisedStrings& language)
+{
+    const auto& mappings = language.getMappings();
+    std::map<juce::String, juce::String, IgnoringCase> texts;
+    for (int i = 0; i < mappings.size(); ++i)
+        texts[mappings.getAllKeys()[i]] = mappings.getAllValues()[i];
+    return texts;
 }
 } // namespace
 
@@ -288,10 +321,10 @@ TEST (LanguageKeys, EveryKeyTheCodeUsesHasATextInEachFile)
     {
         const auto file = sourceDir().getChildFile ("resources").getChildFile (name);
         ASSERT_TRUE (file.existsAsFile()) << name;
-        juce::LocalisedStrings table (file.loadFileAsString(), true);
+        const auto table = textsByKey (juce::LocalisedStrings (file.loadFileAsString(), true));
         juce::StringArray missing;
         for (auto& key : keys)
-            if (! table.getMappings().containsKey (key) || table.getMappings()[key].isEmpty())
+            if (auto found = table.find (key); found == table.end() || found->second.isEmpty())
                 missing.add ("\"" + key + "\"");
         EXPECT_TRUE (missing.isEmpty()) << name << " lacks: " << missing.joinIntoString (", ");
     }
@@ -327,10 +360,10 @@ TEST (LanguageKeys, NoKeyIsWrittenTwice)
 
 namespace
 {
-juce::StringPairArray slovenianTexts()
+juce::LocalisedStrings slovenianTexts()
 {
     const auto file = sourceDir().getChildFile ("resources").getChildFile ("slovensko.txt");
-    return juce::LocalisedStrings (file.loadFileAsString(), true).getMappings();
+    return juce::LocalisedStrings (file.loadFileAsString(), true);
 }
 
 /** One pattern for a list of whole words; a setting's name ("p12_file") is one word of its own. */
@@ -354,8 +387,8 @@ TEST (LanguageKeys, TheSlovenianFileHasNoEnglishAndTranslatesTheLibrarysTexts)
                                          "Overwrite", "File already exists", "Go up to parent directory" };
     for (auto* key : libraryTexts)
     {
-        EXPECT_TRUE (texts.containsKey (key)) << key;
-        EXPECT_NE (texts[key], juce::String (key)) << key;
+        EXPECT_TRUE (texts.getMappings().containsKey (key)) << key;
+        EXPECT_NE (texts.getMappings()[key], juce::String (key)) << key;
     }
 
     const auto englishWords = anyWordOf ({ "the", "and", "of", "is", "are", "file", "folder", "error", "please", "choices",
@@ -363,9 +396,9 @@ TEST (LanguageKeys, TheSlovenianFileHasNoEnglishAndTranslatesTheLibrarysTexts)
                                             "printer", "warning", "failed", "cannot", "could", "value", "new", "click",
                                             "change", "colour", "already", "exists", "missing", "wrong", "not" });
     juce::StringArray english;
-    for (auto& key : texts.getAllKeys())
-        if (std::regex_search (texts[key].toStdString(), englishWords))
-            english.add (key + " = " + texts[key]);
+    for (const auto& [key, text] : textsByKey (texts))
+        if (std::regex_search (text.toStdString(), englishWords))
+            english.add (key + " = " + text);
     EXPECT_TRUE (english.isEmpty()) << english.joinIntoString ("\n");
 }
 
@@ -377,13 +410,16 @@ TEST (LanguageKeys, NoTextOpensWithTheWordOfTheBoxThatShowsIt)
     {
         SCOPED_TRACE (name);
         const juce::LocalisedStrings language (sourceDir().getChildFile ("resources").getChildFile (name).loadFileAsString(), true);
-        const auto texts = language.getMappings();
+        const auto texts = textsByKey (language);
         juce::StringArray repeating;
         for (const char* title : { "Napaka", "Error" })
-            for (auto& key : texts.getAllKeys())
-                // The box's own word, without the English a mixed file adds in brackets.
-                if (texts[key].trimStart().startsWithIgnoreCase (language.translate (title).upToFirstOccurrenceOf (" (", false, false) + ":"))
-                    repeating.addIfNotAlreadyThere (key + " = " + texts[key]);
+        {
+            // The box's own word, without the English a mixed file adds in brackets.
+            const auto opening = language.translate (title).upToFirstOccurrenceOf (" (", false, false) + ":";
+            for (const auto& [key, text] : texts)
+                if (text.trimStart().startsWithIgnoreCase (opening))
+                    repeating.addIfNotAlreadyThere (key + " = " + text);
+        }
         EXPECT_TRUE (repeating.isEmpty()) << repeating.joinIntoString ("\n");
     }
 }
@@ -410,9 +446,9 @@ TEST (LanguageKeys, NoFailureTextSaysItIsAnError)
         const juce::LocalisedStrings texts (sourceDir().getChildFile ("resources").getChildFile (language.file).loadFileAsString(), true);
         const std::regex saysIt (language.saysItIsAnError, std::regex::icase);
         juce::StringArray twice;
-        for (auto& key : texts.getMappings().getAllKeys())
-            if (! boxWords.contains (key) && std::regex_search (texts.getMappings()[key].toStdString(), saysIt))
-                twice.add (key + " = " + texts.getMappings()[key]);
+        for (const auto& [key, text] : textsByKey (texts))
+            if (! boxWords.contains (key) && std::regex_search (text.toStdString(), saysIt))
+                twice.add (key + " = " + text);
         EXPECT_TRUE (twice.isEmpty()) << twice.joinIntoString ("\n");
     }
 }
@@ -426,8 +462,8 @@ TEST (LanguageKeys, KnownSlovenianWordsKeepTheirLetters)
                                          "racuna", "racunov", "povecati", "brisem", "zabeleziti", "drzava", "davcna",
                                          "placilo", "porocilo", "zacasna" });
     juce::StringArray bare;
-    for (auto& key : texts.getAllKeys())
-        if (std::regex_search (texts[key].toStdString(), bareForms))
-            bare.add (key + " = " + texts[key]);
+    for (const auto& [key, text] : textsByKey (texts))
+        if (std::regex_search (text.toStdString(), bareForms))
+            bare.add (key + " = " + text);
     EXPECT_TRUE (bare.isEmpty()) << bare.joinIntoString ("\n");
 }
