@@ -269,8 +269,12 @@ juce::StringArray keysUsedInSources()
 {
     // The pattern is tried only where a call's name stands: run over every byte of the sources it
     // took about a minute under the sanitizers.
-    static const std::regex call (R"re(^(?:TRANS|translate)\s*\(\s*"((?:[^"\\\n]|\\.)*)"\s*\))re");
-    std::set<std::string> literals;
+    // A key is a literal in the call, or a named constant the call is given ("kNotBooked"), whose
+    // literal stands where the constant is defined.
+    static const std::regex call (R"re(^(?:TRANS|translate)\s*\(\s*(?:"((?:[^"\\\n]|\\.)*)"|(?:\w+::)*(k\w+))\s*\))re");
+    static const std::regex constant (R"re(\b(k\w+)(?:\[\])?\s*=\s*"((?:[^"\\\n]|\\.)*)"\s*;)re");
+    std::set<std::string> literals, constantsUsed;
+    std::multimap<std::string, std::string> constants; // one name may stand in several files
     for (const auto& entry : juce::RangedDirectoryIterator (sourceDir().getChildFile ("src"), true, "*.cpp;*.h"))
     {
         const auto text = entry.getFile().loadFileAsString().toStdString();
@@ -280,9 +284,20 @@ juce::StringArray keysUsedInSources()
                 const bool wordStart = at == 0 || ! (std::isalnum ((unsigned char) text[at - 1]) || text[at - 1] == '_');
                 std::smatch m;
                 if (wordStart && std::regex_search (text.cbegin() + (std::ptrdiff_t) at, text.cend(), m, call, std::regex_constants::match_continuous))
-                    literals.insert (m[1].str());
+                    (m[1].matched ? literals.insert (m[1].str()) : constantsUsed.insert (m[2].str()));
             }
+        for (auto at = text.find ("= \""); at != std::string::npos; at = text.find ("= \"", at + 1))
+        {
+            const auto lineStart = text.rfind ('\n', at) + 1;
+            const auto line = text.substr (lineStart, text.find ('\n', at) - lineStart);
+            std::smatch m;
+            if (std::regex_search (line, m, constant))
+                constants.emplace (m[1].str(), m[2].str());
+        }
     }
+    for (const auto& name : constantsUsed)
+        for (auto [at, end] = constants.equal_range (name); at != end; ++at)
+            literals.insert (at->second);
     juce::StringArray keys;
     std::set<juce::String> seen;
     for (const auto& literal : literals)
