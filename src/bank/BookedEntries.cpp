@@ -40,12 +40,15 @@ namespace
 struct OnRows
 {
     std::vector<const StoredEntry*> same;
+    /** Per entry, every row it is in every fact, whether another entry took it or not: the
+        statement's pairing weighs these against rows of other statements. */
+    std::vector<std::vector<const StoredEntry*>> sameRows;
     std::vector<std::vector<const StoredEntry*>> alike;
     std::vector<bool> taken;   // per row: some entry is it exported again
     int inEveryFact = 0, inPart = 0;
 
     OnRows (const std::vector<Banka::Item>& items, const std::vector<StoredEntry>& rows)
-        : same (items.size()), alike (items.size()), taken (rows.size(), false)
+        : same (items.size()), sameRows (items.size()), alike (items.size()), taken (rows.size(), false)
     {
         std::map<std::pair<bool, juce::int64>, std::vector<size_t>> bySideAndAmount;
         for (size_t r = 0; r < rows.size(); ++r)
@@ -57,12 +60,15 @@ struct OnRows
         };
         for (size_t i = 0; i < items.size(); ++i)
             for (auto r : candidates (items[i]))
-                if (! taken[r] && sameEntry (items[i], rows[r]))
+                if (sameEntry (items[i], rows[r]))
                 {
-                    taken[r] = true;
-                    same[i] = &rows[r];
-                    ++inEveryFact;
-                    break;
+                    sameRows[i].push_back (&rows[r]);
+                    if (! taken[r] && same[i] == nullptr)
+                    {
+                        taken[r] = true;
+                        same[i] = &rows[r];
+                        ++inEveryFact;
+                    }
                 }
         for (size_t i = 0; i < items.size(); ++i)
         {
@@ -275,19 +281,49 @@ struct Compared
     }
 };
 
-/** The booked entry on a stored statement that may hold the statement's entries (`holders`) that
-    the entry is in every fact, not taken for another entry yet (the one the bank's reference
-    names first); null for none. */
-const StoredEntry* heldAlready (const Banka::Item& item, const Compared& known, int ownRow, const std::set<int>& holders, Taking& taking)
+/** Per entry of the statement, the booked row it is in every fact (null for none): one of the
+    stored statement's own rows (`on`) or a row, not taken yet, on a stored statement that may hold
+    its entries (`holders`). Each row answers for one entry, paired over the whole statement before
+    any entry is decided, the pairs that agree most first, whatever order the bank lists its
+    entries in: a row the entry's bank reference names, then the statement's own row, then another
+    statement's. Twin charges of a month exported again with the bank's references then take the
+    day's row its reference names and the month's own row, not the month's row and a third. */
+std::vector<const StoredEntry*> pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, const Compared& known, int ownRow,
+                                                   const std::set<int>& holders, Taking& taking)
 {
-    const StoredEntry* found = nullptr;
-    for (const auto* a : known.alike (item, ownRow))
-        if (holders.count (a->statementId) > 0 && agreement (item, *a) == Agreement::full && taking.free (a->id))
-            if (found == nullptr || (namedBy (item, *a) && ! namedBy (item, *found)))
-                found = a;
-    if (found != nullptr)
-        taking.take (found->id);
-    return found;
+    constexpr int kNamedWeight = 2, kOwnWeight = 1;
+    struct Pairing
+    {
+        int how;
+        size_t item;
+        const StoredEntry* row;
+        bool own;
+    };
+    std::vector<Pairing> pairings;
+    for (size_t i = 0; i < statement.items.size(); ++i)
+    {
+        const auto& item = statement.items[i];
+        const auto named = [&item] (const StoredEntry& row) { return namedBy (item, row) ? kNamedWeight : 0; };
+        for (const auto* row : on.sameRows[i])
+            pairings.push_back ({ named (*row) + kOwnWeight, i, row, true });
+        for (const auto* a : known.alike (item, ownRow))
+            if (holders.count (a->statementId) > 0 && taking.free (a->id) && agreement (item, *a) == Agreement::full)
+                pairings.push_back ({ named (*a), i, a, false });
+    }
+    std::stable_sort (pairings.begin(), pairings.end(), [] (const Pairing& x, const Pairing& y) { return x.how > y.how; });
+    std::vector<const StoredEntry*> out (statement.items.size());
+    std::set<const StoredEntry*> paired;
+    for (const auto& p : pairings)
+        if (out[p.item] == nullptr && paired.count (p.row) == 0)
+        {
+            // The statement's own rows are its own; another statement's row is taken for the
+            // file's later statements too.
+            if (! p.own && ! taking.take (p.row->id))
+                continue;
+            paired.insert (p.row);
+            out[p.item] = p.row;
+        }
+    return out;
 }
 
 /** An entry that is not on its own statement's row nor in every fact on a statement that may hold
@@ -640,16 +676,17 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;
-    const auto changed = corrected ? changedRows (statement.items, on.same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
     // Every entry that is a row in every fact takes it first, over the whole statement: an entry
     // listed before it and alike to that row only in part is then not asked about a row that
     // answers for another entry.
+    const auto same = pairedInEveryFact (statement, on, known, ownRow, holders, taking);
     for (size_t i = 0; i < statement.items.size(); ++i)
-        if (const auto* row = on.same[i] != nullptr ? on.same[i] : heldAlready (statement.items[i], known, ownRow, holders, taking))
+        if (same[i] != nullptr)
         {
             d.entries[i].way = EntryDecision::Way::recognised;
-            d.entries[i].as = row;
+            d.entries[i].as = same[i];
         }
+    const auto changed = corrected ? changedRows (statement.items, same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {

@@ -1273,11 +1273,11 @@ TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFe
     EXPECT_EQ (closingAndRows (files.db, "IZP-A").first, "1018.80");
 }
 
-// Known unmended: two charges of one day alike in every fact, one stored on the day's statement
-// with the bank's reference, the month giving value days alone holding the other; the month
-// exported again with both references takes its own row for the first and books the second
-// again (3 charges for 2).
-TEST (BankaRepeats, DISABLED_TwinChargesOfAMonthExportedAgainWithTheBanksReferencesAreBothKnown)
+// Two charges of one day alike in every fact, one stored on the day's statement with the bank's
+// reference, the month giving value days alone holding the other: the month exported again with
+// both references pairs the first with the day's row its reference names and the second with the
+// month's own, whatever order it lists them in; nothing is booked a third time.
+TEST (BankaRepeats, TwinChargesOfAMonthExportedAgainWithTheBanksReferencesAreBothKnown)
 {
     const auto fee = with (bankCharge ({}, {}), [] (Entry& e) { e.valueDay = "2026-12-04"; });
     const auto named = [] (Entry e, const String& ref) { e.acctSvcrRef = ref; return e; };
@@ -1286,18 +1286,24 @@ TEST (BankaRepeats, DISABLED_TwinChargesOfAMonthExportedAgainWithTheBanksReferen
     Stmt month { "IZP-M", "2026-12-01", {}, {}, 100000, { fee, fee } };
     month.from = "2026-12-01";
     month.to = "2026-12-31";
-    TwoStatements files (Stmt { "IZP-D", "2026-12-04", {}, {}, 100000, { named (day, "R1") } }, month);
-    auto again = month;
-    again.entries = { named (fee, "R1"), named (fee, "R2") };
-    const auto exported = files.folder.file ("again.xml");
-    ASSERT_TRUE (exported.replaceWithText (camt ("04", again)));
-    files.bookBoth();
-    Banka b (exported);
-    int count = 0;
-    b.saveNakazila (&count, 0, nullptr);
-    EXPECT_EQ (b.getBooked(), 0);
-    EXPECT_TRUE (b.getSuspects().empty());
-    EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM transakcija"), "2");
+    for (const bool dayNamedFirst : { true, false })
+    {
+        SCOPED_TRACE (dayNamedFirst ? "R1 listed first" : "R1 listed last");
+        TwoStatements files (Stmt { "IZP-D", "2026-12-04", {}, {}, 100000, { named (day, "R1") } }, month);
+        auto again = month;
+        again.entries = { named (fee, "R1"), named (fee, "R2") };
+        if (! dayNamedFirst)
+            std::swap (again.entries[0], again.entries[1]);
+        const auto exported = files.folder.file ("again.xml");
+        ASSERT_TRUE (exported.replaceWithText (camt ("04", again)));
+        files.bookBoth();
+        Banka b (exported);
+        int count = 0;
+        b.saveNakazila (&count, 0, nullptr);
+        EXPECT_EQ (b.getBooked(), 0);
+        EXPECT_TRUE (b.getSuspects().empty());
+        EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM transakcija"), "2");
+    }
 }
 
 // The person's tick on a statement put to them whole books it as a statement of its own, also
