@@ -187,6 +187,15 @@ public:
             stored, which the person's word writes over with the entry's facts. */
         int replaces = 0;
         juce::String replacesKey;
+        /** For an entry of a corrected statement: its statement's entries held on another
+            statement's rows (the day's fetch), which the stored statement's balances count beside
+            its own rows: each row's id (below 0 for a row this file booked) and its key as stored. */
+        struct HeldElsewhere
+        {
+            int row = 0;
+            juce::String key;
+        };
+        std::vector<HeldElsewhere> heldElsewhere;
     };
 
     /** What the import did with one statement, for its closing message. */

@@ -623,8 +623,11 @@ bool paysOtherwise (Writer& write, int row, const Banka::Item& item)
                || Amount::fromColumn (*stored, "breme") != (item.debit ? item.amount : Amount()));
 }
 
-/** Whether the rows of the statement `row` add up to the balances of `facts` (a statement's key). */
-bool rowsAddUpTo (Writer& write, int row, const String& facts)
+/** Whether what holds the entries of the statement `row` adds up to the balances of `facts` (a
+    statement's key): its own rows and the rows of other statements its entries were recognised on
+    (`held`), as stored now; a held row gone or rewritten since counts nothing, so it adds up to
+    neither. */
+bool rowsAddUpTo (Writer& write, int row, const String& facts, const std::vector<Banka::Suspect::HeldElsewhere>& held)
 {
     juce::XmlElement own ("ITEM");
     own.setAttribute ("bankref", facts);
@@ -632,9 +635,16 @@ bool rowsAddUpTo (Writer& write, int row, const String& facts)
     if (stated.opening.isEmpty() || stated.closing.isEmpty())
         return false;
     auto balance = Amount::fromHundredths (stated.opening.getLargeIntValue());
-    if (auto* rows = write.rows ("SELECT dobro,breme FROM transakcija WHERE bizpisek=?", { row }))
-        for (auto* r : rows->getChildIterator())
-            balance = balance + Amount::fromColumn (*r, "dobro") - Amount::fromColumn (*r, "breme");
+    const auto add = [&balance] (juce::XmlElement* rows) {
+        if (rows != nullptr)
+            for (auto* r : rows->getChildIterator())
+                balance = balance + Amount::fromColumn (*r, "dobro") - Amount::fromColumn (*r, "breme");
+    };
+    add (write.rows ("SELECT dobro,breme FROM transakcija WHERE bizpisek=?", { row }));
+    // A row this file booked is known by its key on another statement, the first such.
+    for (const auto& h : held)
+        add (h.row > 0 ? write.rows ("SELECT dobro,breme FROM transakcija WHERE id=? AND bizpisek<>? AND IFNULL(bankref,'')=?", { h.row, row, h.key })
+                       : write.rows ("SELECT dobro,breme FROM transakcija WHERE bizpisek<>? AND bankref=? ORDER BY id LIMIT 1", { row, h.key }));
     return balance == Amount::fromHundredths (stated.closing.getLargeIntValue());
 }
 
@@ -651,6 +661,7 @@ struct Word
     struct Corrected
     {
         String facts, shown;
+        std::vector<Banka::Suspect::HeldElsewhere> held;
     };
     std::map<int, Corrected> corrected;
     juce::StringArray lines;
@@ -669,7 +680,7 @@ Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
         const auto entry = Banka::entryText (item.debit, item.amount, item.trIme, item.ref) + ": ";
         const auto shownHere = suspect.statement + " " + DateTime::shownDay (suspect.statementDay);
         if (suspect.correction && statementRow > 0)
-            word.corrected.emplace (statementRow, Word::Corrected { suspect.statementFacts, shownHere });
+            word.corrected.emplace (statementRow, Word::Corrected { suspect.statementFacts, shownHere, suspect.heldElsewhere });
         if (suspect.replaces != 0)
         {
             const int row = statementRow > 0 ? replacedRow (write, suspect, statementRow, word.replacing) : 0;
@@ -744,11 +755,11 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
         // took part of a correction that moves the balances only whole: nothing of it is booked.
         for (const auto& [row, corrected] : word.corrected)
         {
-            if (rowsAddUpTo (write, row, corrected.facts))
+            if (rowsAddUpTo (write, row, corrected.facts, corrected.held))
                 write.run ("UPDATE bizpisek SET bankref=? WHERE id=?", { corrected.facts, row });
             else if (auto* kept = write.rows ("SELECT bankref FROM bizpisek WHERE id=?", { row });
                      kept == nullptr || kept->getFirstChildElement() == nullptr
-                     || ! rowsAddUpTo (write, row, kept->getFirstChildElement()->getStringAttribute ("bankref")))
+                     || ! rowsAddUpTo (write, row, kept->getFirstChildElement()->getStringAttribute ("bankref"), corrected.held))
             {
                 transaction.rollback();
                 log ("bookLeft", "part of a correction chosen: " + corrected.shown);

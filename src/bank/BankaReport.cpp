@@ -135,6 +135,9 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
                         s.replaces = e.replaces->id;
                         s.replacesKey = e.replaces->id > 0 ? e.replaces->key : keyOfBooked (statements, decided, e.replaces->id);
                     }
+                    for (size_t h = 0; h < statement.items.size(); ++h)
+                        if (const auto& held = d.entries[h]; held.way == Way::recognised && held.as->statementId != d.stored->id)
+                            s.heldElsewhere.push_back ({ held.as->id, held.as->id > 0 ? held.as->key : keyOfBooked (statements, decided, held.as->id) });
                 }
                 else if (d.oneWord)
                 {

@@ -649,8 +649,9 @@ std::vector<const StoredEntry*> changedRows (const std::vector<Banka::Item>& ite
     return out;
 }
 
-/** Whether the stored statement's rows, with the entries booked on it now, add up to the bank's
-    balances of `statement`. */
+/** Whether what holds the statement's entries as the books will hold them adds up to the bank's
+    balances of `statement`: the stored statement's rows, the entries booked on it now, and its
+    entries held on another statement's rows (the day's fetch), which the books count once, there. */
 bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
 {
     if (! statement.opening || ! statement.closing)
@@ -659,7 +660,8 @@ bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
     for (const auto& row : d.stored->rows)
         balance = row.debit ? balance - row.amount : balance + row.amount;
     for (size_t i = 0; i < statement.items.size(); ++i)
-        if (const auto& item = statement.items[i]; d.entries[i].way == EntryDecision::Way::book)
+        if (const auto& item = statement.items[i]; d.entries[i].way == EntryDecision::Way::book
+                                                    || (d.entries[i].way == EntryDecision::Way::recognised && d.entries[i].as->statementId != d.stored->id))
             balance = item.debit ? balance - item.amount : balance + item.amount;
     return balance == *statement.closing;
 }

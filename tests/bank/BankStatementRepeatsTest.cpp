@@ -1242,11 +1242,10 @@ TEST (BankaRepeats, DISABLED_TheWeekAfterMondaysStatementGivingSaturdaysEntryByI
     EXPECT_TRUE (b.getSuspects().empty());
 }
 
-// Known unmended: the day's fetch holds one entry of the final statement, which the bank then
-// corrects in another entry; ticked, the changed row is the bank's and the stored statement's
-// rows with the entry its fetch holds add up to the bank's new closing, which it keeps (it keeps
-// the old one, 1022.80 against a movement of 18.80 on 1000.00).
-TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
+// The day's fetch holds one entry of the final statement, which the bank then corrects in
+// another entry: ticked, the changed row is the bank's, and the stored statement's rows with the
+// entry its fetch holds add up to the bank's new closing, which it takes (not the old 1022.80).
+TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
 {
     const auto fee = with (dated (bankCharge ({}, {}), "2026-12-04"), [] (Entry& e) { e.acctSvcrRef = "B1"; });
     const auto paid = with (dated (Entry(), "2026-12-04"), [] (Entry& e) {
@@ -1255,22 +1254,34 @@ TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFe
         e.acctSvcrRef = "B2";
     });
     const auto corrected = with (paid, [] (Entry& e) { e.amount = "20.00"; });
-    TwoStatements files (Stmt { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fee } }, Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, paid } });
-    const auto correction = files.folder.file ("correction.xml");
-    ASSERT_TRUE (correction.replaceWithText (camt ("04", Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, corrected } })));
-    files.bookBoth();
-    Banka b (correction);
-    int count = 0;
-    b.saveNakazila (&count, 0, nullptr);
-    ASSERT_EQ (b.getSuspects().size(), 1u);
-    EXPECT_TRUE (b.getSuspects()[0].correction);
-    StatementImport::Result result;
-    result.outcomes = b.getOutcomes();
-    result.suspects = b.getSuspects();
-    StatementImport::settle (result, { true });
-    EXPECT_EQ (vtest::rowsOf (files.db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A'"),
-               StringArray ("20.00"));
-    EXPECT_EQ (closingAndRows (files.db, "IZP-A").first, "1018.80");
+    for (const String version : { "02", "04", "08" })
+    {
+        SCOPED_TRACE ("camt.053.001." + version);
+        vtest::FreshDatabase database;
+        const auto db = database.file();
+        ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+        vtest::TempFolder folder;
+        const auto fetch = folder.file ("fetch.xml"), final = folder.file ("final.xml"), correction = folder.file ("correction.xml");
+        ASSERT_TRUE (fetch.replaceWithText (camt (version, Stmt { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fee } })));
+        ASSERT_TRUE (final.replaceWithText (camt (version, Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, paid } })));
+        ASSERT_TRUE (correction.replaceWithText (camt (version, Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, corrected } })));
+        int count = 0;
+        for (const auto& f : { fetch, final })
+            Banka (f).saveNakazila (&count, 0, nullptr);
+        EXPECT_EQ (closingAndRows (db, "IZP-A").first, "1022.80");
+        Banka b (correction);
+        b.saveNakazila (&count, 0, nullptr);
+        ASSERT_EQ (b.getSuspects().size(), 1u);
+        EXPECT_TRUE (b.getSuspects()[0].correction);
+        StatementImport::Result result;
+        result.outcomes = b.getOutcomes();
+        result.suspects = b.getSuspects();
+        StatementImport::settle (result, { true });
+        EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A'"),
+                   StringArray ("20.00"));
+        EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija"), "2");
+        EXPECT_EQ (closingAndRows (db, "IZP-A").first, "1018.80");
+    }
 }
 
 // Two charges of one day alike in every fact, one stored on the day's statement with the bank's
