@@ -39,36 +39,33 @@ namespace
     side and amount not taken (those that agree most). */
 struct OnRows
 {
+    const std::vector<StoredEntry>& rows;
     std::vector<const StoredEntry*> same;
-    /** Per entry, every row it is in every fact, whether another entry took it or not: the
-        statement's pairing weighs these against rows of other statements. */
-    std::vector<std::vector<const StoredEntry*>> sameRows;
     std::vector<std::vector<const StoredEntry*>> alike;
     std::vector<bool> taken;   // per row: some entry is it exported again
     int inEveryFact = 0, inPart = 0;
 
-    OnRows (const std::vector<Banka::Item>& items, const std::vector<StoredEntry>& rows)
-        : same (items.size()), sameRows (items.size()), alike (items.size()), taken (rows.size(), false)
+    /** The rows of the entry's side and amount, by their place. */
+    const std::vector<size_t>& candidates (const Banka::Item& item) const
     {
-        std::map<std::pair<bool, juce::int64>, std::vector<size_t>> bySideAndAmount;
+        static const std::vector<size_t> none;
+        const auto hit = bySideAndAmount.find ({ item.debit, item.amount.hundredths() });
+        return hit != bySideAndAmount.end() ? hit->second : none;
+    }
+
+    OnRows (const std::vector<Banka::Item>& items, const std::vector<StoredEntry>& storedRows)
+        : rows (storedRows), same (items.size()), alike (items.size()), taken (rows.size(), false)
+    {
         for (size_t r = 0; r < rows.size(); ++r)
             bySideAndAmount[{ rows[r].debit, rows[r].amount.hundredths() }].push_back (r);
-        const auto candidates = [&] (const Banka::Item& item) -> const std::vector<size_t>& {
-            static const std::vector<size_t> none;
-            const auto hit = bySideAndAmount.find ({ item.debit, item.amount.hundredths() });
-            return hit != bySideAndAmount.end() ? hit->second : none;
-        };
         for (size_t i = 0; i < items.size(); ++i)
             for (auto r : candidates (items[i]))
-                if (sameEntry (items[i], rows[r]))
+                if (! taken[r] && sameEntry (items[i], rows[r]))
                 {
-                    sameRows[i].push_back (&rows[r]);
-                    if (! taken[r] && same[i] == nullptr)
-                    {
-                        taken[r] = true;
-                        same[i] = &rows[r];
-                        ++inEveryFact;
-                    }
+                    taken[r] = true;
+                    same[i] = &rows[r];
+                    ++inEveryFact;
+                    break;
                 }
         for (size_t i = 0; i < items.size(); ++i)
         {
@@ -91,6 +88,9 @@ struct OnRows
                 ++inPart;
         }
     }
+
+private:
+    std::map<std::pair<bool, juce::int64>, std::vector<size_t>> bySideAndAmount;
 };
 
 bool differs (const String& mine, const String& kept) { return mine.isNotEmpty() && kept.isNotEmpty() && mine != kept; }
@@ -281,48 +281,65 @@ struct Compared
     }
 };
 
-/** Per entry of the statement, the booked row it is in every fact (null for none): one of the
-    stored statement's own rows (`on`) or a row, not taken yet, on a stored statement that may hold
-    its entries (`holders`). Each row answers for one entry, paired over the whole statement before
-    any entry is decided, the pairs that agree most first, whatever order the bank lists its
-    entries in: a row the entry's bank reference names, then the statement's own row, then another
-    statement's. Twin charges of a month exported again with the bank's references then take the
-    day's row its reference names and the month's own row, not the month's row and a third. */
-std::vector<const StoredEntry*> pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, const Compared& known, int ownRow,
-                                                   const std::set<int>& holders, Taking& taking)
+/** The booked rows a statement's entries are in every fact: per entry the row (null for none),
+    and per row of the stored statement (`on`) whether an entry is it. */
+struct Paired
 {
-    constexpr int kNamedWeight = 2, kOwnWeight = 1;
-    struct Pairing
-    {
-        int how;
-        size_t item;
-        const StoredEntry* row;
-        bool own;
+    std::vector<const StoredEntry*> rows;
+    std::vector<bool> own;
+};
+
+/** Per entry of the statement, the booked row it is in every fact: one of the stored statement's
+    own rows (`on`) or a row, not taken yet, on a stored statement that may hold its entries
+    (`holders`). Each row answers for one entry, paired over the whole statement before any entry
+    is decided, whatever order the bank lists its entries in: first the rows the entry's bank
+    reference names (its own statement's, then another's), then its own statement's, then
+    another's. Twin charges of a month exported again with the bank's references then take the
+    day's row its reference names and the month's own row, not the month's row and a third. Each
+    entry looks at the rows of its side and amount, those of other statements only where its own
+    do not answer for it: a statement read again costs what it did. */
+Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, const Compared& known, int ownRow,
+                          const std::set<int>& holders, Taking& taking)
+{
+    const auto& items = statement.items;
+    Paired out { std::vector<const StoredEntry*> (items.size()), std::vector<bool> (on.rows.size(), false) };
+    const auto ownRowOf = [&] (size_t i, bool named) {
+        for (const auto r : on.candidates (items[i]))
+            if (! out.own[r] && (! named || namedBy (items[i], on.rows[r])) && sameEntry (items[i], on.rows[r]))
+            {
+                out.own[r] = true;
+                out.rows[i] = &on.rows[r];
+                return;
+            }
     };
-    std::vector<Pairing> pairings;
-    for (size_t i = 0; i < statement.items.size(); ++i)
-    {
-        const auto& item = statement.items[i];
-        const auto named = [&item] (const StoredEntry& row) { return namedBy (item, row) ? kNamedWeight : 0; };
-        for (const auto* row : on.sameRows[i])
-            pairings.push_back ({ named (*row) + kOwnWeight, i, row, true });
-        for (const auto* a : known.alike (item, ownRow))
-            if (holders.count (a->statementId) > 0 && taking.free (a->id) && agreement (item, *a) == Agreement::full)
-                pairings.push_back ({ named (*a), i, a, false });
-    }
-    std::stable_sort (pairings.begin(), pairings.end(), [] (const Pairing& x, const Pairing& y) { return x.how > y.how; });
-    std::vector<const StoredEntry*> out (statement.items.size());
-    std::set<const StoredEntry*> paired;
-    for (const auto& p : pairings)
-        if (out[p.item] == nullptr && paired.count (p.row) == 0)
+    // The rows of other statements that may hold it that the entry is in every fact, found once
+    // per entry; another statement's row is taken for the file's later statements too.
+    std::vector<std::optional<std::vector<const StoredEntry*>>> held (items.size());
+    const auto heldRowOf = [&] (size_t i, bool named) {
+        if (! held[i])
         {
-            // The statement's own rows are its own; another statement's row is taken for the
-            // file's later statements too.
-            if (! p.own && ! taking.take (p.row->id))
-                continue;
-            paired.insert (p.row);
-            out[p.item] = p.row;
+            held[i].emplace();
+            for (const auto* a : known.alike (items[i], ownRow))
+                if (holders.count (a->statementId) > 0 && agreement (items[i], *a) == Agreement::full)
+                    held[i]->push_back (a);
         }
+        for (const auto* a : *held[i])
+            if ((! named || namedBy (items[i], *a)) && taking.take (a->id))
+            {
+                out.rows[i] = a;
+                return;
+            }
+    };
+    const auto unpaired = [&] (size_t i, bool named) { return out.rows[i] == nullptr && (! named || items[i].acctSvcrRef.isNotEmpty()); };
+    for (const bool named : { true, false })
+    {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (unpaired (i, named))
+                ownRowOf (i, named);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (unpaired (i, named))
+                heldRowOf (i, named);
+    }
     return out;
 }
 
@@ -573,7 +590,8 @@ std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<co
 namespace
 {
 /** What the statement is beside the stored ones: one of them known again (fetched again later in
-    the day, or corrected by the bank: `gone`, the rows it no longer holds as they are), one the
+    the day, or corrected by the bank: the rows it no longer holds are `gone` once its entries
+    are decided), one the
     person says it may be (its entries then all left, decided here), or one of its own. */
 StatementDecision whatItIs (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates)
 {
@@ -593,10 +611,8 @@ StatementDecision whatItIs (const Banka::Statement& statement, const std::vector
             d.takeFacts = true;
             return d;
         }
+        // The rows it no longer holds are known once its entries are paired with the rows.
         d.kind = StatementDecision::Kind::corrected;
-        for (size_t r = 0; r < d.stored->rows.size(); ++r)
-            if (! on.taken[r])
-                d.gone.push_back (&d.stored->rows[r]);
     }
     else if ((d.stored = maybeKnown (statement, candidates)) != nullptr)
     {
@@ -681,13 +697,23 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     // Every entry that is a row in every fact takes it first, over the whole statement: an entry
     // listed before it and alike to that row only in part is then not asked about a row that
     // answers for another entry.
-    const auto same = pairedInEveryFact (statement, on, known, ownRow, holders, taking);
+    const auto paired = pairedInEveryFact (statement, on, known, ownRow, holders, taking);
+    const auto& same = paired.rows;
     for (size_t i = 0; i < statement.items.size(); ++i)
         if (same[i] != nullptr)
         {
             d.entries[i].way = EntryDecision::Way::recognised;
             d.entries[i].as = same[i];
         }
+    // A corrected statement no longer holds, as they are, the rows none of its entries is: also
+    // one whose entry its bank reference names on another statement's row instead.
+    if (corrected)
+    {
+        d.gone.clear();
+        for (size_t r = 0; r < on.rows.size(); ++r)
+            if (! paired.own[r])
+                d.gone.push_back (&on.rows[r]);
+    }
     const auto changed = corrected ? changedRows (statement.items, same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)

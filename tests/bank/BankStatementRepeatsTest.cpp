@@ -1242,9 +1242,13 @@ TEST (BankaRepeats, DISABLED_TheWeekAfterMondaysStatementGivingSaturdaysEntryByI
     EXPECT_TRUE (b.getSuspects().empty());
 }
 
-// The day's fetch holds one entry of the final statement, which the bank then corrects in
-// another entry: ticked, the changed row is the bank's, and the stored statement's rows with the
-// entry its fetch holds add up to the bank's new closing, which it takes (not the old 1022.80).
+// A statement the bank corrected, some of whose entries the day's fetch holds (stored, or booked
+// by the correction's own file): ticked, the stored closing is the bank's and its rows with those
+// the fetch holds add up to it, or nothing is booked and the person is told why. A row of its own
+// that the bank's reference on an entry puts on the fetch's row instead is one the correction no
+// longer holds, and the report says so; a fetch's row another workstation deletes between the
+// import and the word books nothing against it. Once ticked, the correction imported again
+// books and asks nothing.
 TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
 {
     const auto fee = with (dated (bankCharge ({}, {}), "2026-12-04"), [] (Entry& e) { e.acctSvcrRef = "B1"; });
@@ -1254,34 +1258,109 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
         e.acctSvcrRef = "B2";
     });
     const auto corrected = with (paid, [] (Entry& e) { e.amount = "20.00"; });
-    for (const String version : { "02", "04", "08" })
+    const auto unnamed = [] (Entry e) { e.acctSvcrRef = {}; return e; };
+    const Stmt fetch { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fee } };
+    const auto final = [] (std::vector<Entry> entries) { return Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, std::move (entries) }; };
+    // The final exported first without the bank's references, holding the fetch's charge and its twin.
+    const auto twins = final ({ unnamed (fee), unnamed (fee), unnamed (paid) });
+    struct Case
     {
-        SCOPED_TRACE ("camt.053.001." + version);
-        vtest::FreshDatabase database;
-        const auto db = database.file();
-        ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
-        vtest::TempFolder folder;
-        const auto fetch = folder.file ("fetch.xml"), final = folder.file ("final.xml"), correction = folder.file ("correction.xml");
-        ASSERT_TRUE (fetch.replaceWithText (camt (version, Stmt { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fee } })));
-        ASSERT_TRUE (final.replaceWithText (camt (version, Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, paid } })));
-        ASSERT_TRUE (correction.replaceWithText (camt (version, Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, corrected } })));
-        int count = 0;
-        for (const auto& f : { fetch, final })
-            Banka (f).saveNakazila (&count, 0, nullptr);
-        EXPECT_EQ (closingAndRows (db, "IZP-A").first, "1022.80");
-        Banka b (correction);
-        b.saveNakazila (&count, 0, nullptr);
-        ASSERT_EQ (b.getSuspects().size(), 1u);
-        EXPECT_TRUE (b.getSuspects()[0].correction);
-        StatementImport::Result result;
-        result.outcomes = b.getOutcomes();
-        result.suspects = b.getSuspects();
-        StatementImport::settle (result, { true });
-        EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A'"),
-                   StringArray ("20.00"));
-        EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija"), "2");
-        EXPECT_EQ (closingAndRows (db, "IZP-A").first, "1018.80");
-    }
+        const char* what;
+        std::vector<File> before;   // files imported before the correction's, each on its own
+        File correction;            // the correction's file, the correction last
+        bool heldDeleted;           // another workstation deletes the fetch's row before the word
+        bool toldGone;              // the report says the bank's charge is no longer on the statement
+        const char* refusal;        // the cause the word is refused with; nullptr: it is booked
+        const char* rowsAfter;      // the final's rows after the word
+        const char* closingAfter;
+    };
+    const Case cases[] = {
+        { "the fetch, then the final stored", { fetch, final ({ fee, paid }) }, final ({ fee, corrected }), false, false, nullptr, "20.00", "1018.80" },
+        { "the fetch and the final in the correction's file", {}, File { fetch, final ({ fee, paid }), final ({ fee, corrected }) }, false, false, nullptr,
+          "20.00", "1018.80" },
+        { "the final's twin charges, the fetch's named, the other not", { fetch, twins }, final ({ fee, unnamed (fee), corrected }), false, false, nullptr,
+          "1.20,20.00", "1017.60" },
+        // The fetch's charge named by the bank's reference, the final's own charge no entry is:
+        // the bank dropped it, which no word books; the report says it, the word books nothing.
+        { "the final's twin charge dropped, the fetch's named", { fetch, twins }, final ({ fee, corrected }), false, true, Banka::kCorrectionWhole,
+          "1.20,24.00", "1021.60" },
+        { "the fetch's row deleted before the word", { fetch, final ({ fee, paid }) }, final ({ fee, corrected }), true, false, Banka::kHeldGone, "24.00",
+          "1022.80" },
+        { "the fetch's row the correction's file booked deleted before the word", {}, File { fetch, final ({ fee, paid }), final ({ fee, corrected }) }, true,
+          false, Banka::kHeldGone, "24.00", "1022.80" },
+    };
+    const auto finalsRows = [] (const juce::File& db) {
+        return vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A' "
+                                  "ORDER BY t.id");
+    };
+    // Every row of the day is the final's, on it or on the fetch: from the opening they add up to
+    // the closing the final keeps.
+    const auto dayAddsUp = [] (const juce::File& db) {
+        return vtest::valueOf (db, "SELECT printf('%.2f',1000+SUM(dobro-breme)) FROM transakcija") == closingAndRows (db, "IZP-A").first;
+    };
+    for (const String version : { "02", "04", "08" })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ("camt.053.001." + version + ": " + c.what);
+            vtest::FreshDatabase database;
+            const auto db = database.file();
+            ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+            vtest::TempFolder folder;
+            int count = 0;
+            for (size_t n = 0; n < c.before.size(); ++n)
+            {
+                const auto f = folder.file ("before" + String ((int) n) + ".xml");
+                ASSERT_TRUE (f.replaceWithText (camt (version, c.before[n])));
+                Banka (f).saveNakazila (&count, 0, nullptr);
+            }
+            const auto correction = folder.file ("correction.xml"), alone = folder.file ("alone.xml");
+            ASSERT_TRUE (correction.replaceWithText (camt (version, c.correction)));
+            ASSERT_TRUE (alone.replaceWithText (camt (version, c.correction.statements.back())));
+            Banka b (correction);
+            b.saveNakazila (&count, 0, nullptr);
+            ASSERT_EQ (b.getSuspects().size(), 1u);
+            EXPECT_TRUE (b.getSuspects()[0].correction);
+            EXPECT_TRUE (dayAddsUp (db));
+            const auto report = b.getReport().joinIntoString ("\n");
+            EXPECT_EQ (report.contains (TRANS ("ImportBank_niVec")) && report.contains ("Banka d.d."), c.toldGone) << report;
+
+            if (c.heldDeleted)
+                ASSERT_TRUE (vtest::execOn (db, "DELETE FROM transakcija WHERE bizpisek=(SELECT id FROM bizpisek WHERE oznaka='INTRADAY-1204')"));
+            const auto before = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
+            StatementImport::Result result;
+            result.outcomes = b.getOutcomes();
+            result.suspects = b.getSuspects();
+            if (c.refusal != nullptr)
+            {
+                try
+                {
+                    StatementImport::settle (result, { true });
+                    ADD_FAILURE() << "the word was taken";
+                }
+                catch (const myexceptions::BankaException& e)
+                {
+                    EXPECT_TRUE (String (e.what()).contains (c.refusal)) << e.what();
+                    EXPECT_TRUE (String (e.what()).contains ("IZP-A")) << e.what();
+                }
+                EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
+            }
+            else
+                StatementImport::settle (result, { true });
+            EXPECT_EQ (finalsRows (db), tokens (c.rowsAfter));
+            EXPECT_EQ (closingAndRows (db, "IZP-A").first, c.closingAfter);
+            if (c.heldDeleted)
+                continue;
+            EXPECT_TRUE (dayAddsUp (db));
+            if (c.refusal == nullptr)
+            {
+                const auto after = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
+                Banka again (alone);
+                again.saveNakazila (&count, 0, nullptr);
+                EXPECT_EQ (again.getBooked(), 0);
+                EXPECT_TRUE (again.getSuspects().empty());
+                EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), after);
+            }
+        }
 }
 
 // Two charges of one day alike in every fact, one stored on the day's statement with the bank's
