@@ -56,6 +56,11 @@ public:
         adding up to neither the closing it keeps nor the bank's new one; the statement's label
         and day follow. */
     static constexpr const char* kCorrectionWhole = "ImportBank_popravekCel";
+    /** The cause when an entry of a statement the bank corrected, held on another statement's
+        row, is no longer there as the import read it (another workstation deleted or changed
+        it): the person's word on the correction books nothing; the statement's label and day
+        follow. */
+    static constexpr const char* kHeldGone = "ImportBank_drzanaNiVec";
     /** Put before the statement's label and the entry's number that a refusal names. */
     static constexpr const char* kEntryOf = "ImportBank_postavka";
     /** The currency every booked amount is in: the registered accounts' own. */
@@ -187,6 +192,16 @@ public:
             stored, which the person's word writes over with the entry's facts. */
         int replaces = 0;
         juce::String replacesKey;
+        /** For an entry of a corrected statement: its statement's entries held on another
+            statement's rows (the day's fetch), which the stored statement's balances count beside
+            its own rows: each row's id (below 0 for a row this file booked) and its key as stored.
+            One list, shared by the statement's entries left to the person. */
+        struct HeldElsewhere
+        {
+            int row = 0;
+            juce::String key;
+        };
+        std::shared_ptr<const std::vector<HeldElsewhere>> heldElsewhere;
     };
 
     /** What the import did with one statement, for its closing message. */

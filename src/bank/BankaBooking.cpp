@@ -623,8 +623,40 @@ bool paysOtherwise (Writer& write, int row, const Banka::Item& item)
                || Amount::fromColumn (*stored, "breme") != (item.debit ? item.amount : Amount()));
 }
 
-/** Whether the rows of the statement `row` add up to the balances of `facts` (a statement's key). */
-bool rowsAddUpTo (Writer& write, int row, const String& facts)
+/** The rows of the own account's other statements that hold entries of the corrected statement
+    `row` (`held`), as the import read them and still so: a stored row by its id and its key, a row
+    the same file booked by its key, each row for one entry. False where one of them is gone or
+    was written since (another workstation). */
+bool heldRowsOf (Writer& write, int row, int account, const std::vector<Banka::Suspect::HeldElsewhere>& held, std::vector<int>& ids)
+{
+    std::set<int> found;
+    for (const auto& h : held)
+    {
+        int id = 0;
+        if (h.row > 0)
+            id = write.idOf ("SELECT t.id AS id FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek "
+                             "WHERE t.id=? AND b.iban=? AND t.bizpisek<>? AND IFNULL(t.bankref,'')=?",
+                             { h.row, account, row, h.key });
+        else if (auto* rows = write.rows ("SELECT t.id AS id FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek "
+                                          "WHERE t.bankref=? AND b.iban=? AND t.bizpisek<>? ORDER BY t.id",
+                                          { h.key, account, row }))
+            for (auto* r : rows->getChildIterator())
+                if (found.count (r->getIntAttribute ("id")) == 0)
+                {
+                    id = r->getIntAttribute ("id");
+                    break;
+                }
+        if (id <= 0 || ! found.insert (id).second)
+            return false;
+        ids.push_back (id);
+    }
+    return true;
+}
+
+/** Whether what holds the entries of the statement `row` adds up to the balances of `facts` (a
+    statement's key): its own rows and the rows of other statements its entries were recognised on
+    (`held`, heldRowsOf), as stored now. */
+bool rowsAddUpTo (Writer& write, int row, const String& facts, const std::vector<int>& held)
 {
     juce::XmlElement own ("ITEM");
     own.setAttribute ("bankref", facts);
@@ -632,9 +664,14 @@ bool rowsAddUpTo (Writer& write, int row, const String& facts)
     if (stated.opening.isEmpty() || stated.closing.isEmpty())
         return false;
     auto balance = Amount::fromHundredths (stated.opening.getLargeIntValue());
-    if (auto* rows = write.rows ("SELECT dobro,breme FROM transakcija WHERE bizpisek=?", { row }))
-        for (auto* r : rows->getChildIterator())
-            balance = balance + Amount::fromColumn (*r, "dobro") - Amount::fromColumn (*r, "breme");
+    const auto add = [&balance] (juce::XmlElement* rows) {
+        if (rows != nullptr)
+            for (auto* r : rows->getChildIterator())
+                balance = balance + Amount::fromColumn (*r, "dobro") - Amount::fromColumn (*r, "breme");
+    };
+    add (write.rows ("SELECT dobro,breme FROM transakcija WHERE bizpisek=?", { row }));
+    for (const auto id : held)
+        add (write.rows ("SELECT dobro,breme FROM transakcija WHERE id=?", { id }));
     return balance == Amount::fromHundredths (stated.closing.getLargeIntValue());
 }
 
@@ -651,6 +688,8 @@ struct Word
     struct Corrected
     {
         String facts, shown;
+        std::vector<int> held;   // the rows of other statements that hold its entries (heldRowsOf)
+        bool heldGone = false;   // one of those is gone or was written since the import read it
     };
     std::map<int, Corrected> corrected;
     juce::StringArray lines;
@@ -668,8 +707,12 @@ Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
         const int statementRow = statementRowOf (write, suspect);
         const auto entry = Banka::entryText (item.debit, item.amount, item.trIme, item.ref) + ": ";
         const auto shownHere = suspect.statement + " " + DateTime::shownDay (suspect.statementDay);
-        if (suspect.correction && statementRow > 0)
-            word.corrected.emplace (statementRow, Word::Corrected { suspect.statementFacts, shownHere });
+        if (suspect.correction && statementRow > 0 && word.corrected.count (statementRow) == 0)
+        {
+            auto& corrected = word.corrected[statementRow] = Word::Corrected { suspect.statementFacts, shownHere, {}, false };
+            if (suspect.heldElsewhere != nullptr)
+                corrected.heldGone = ! heldRowsOf (write, statementRow, suspect.ownAccount, *suspect.heldElsewhere, corrected.held);
+        }
         if (suspect.replaces != 0)
         {
             const int row = statementRow > 0 ? replacedRow (write, suspect, statementRow, word.replacing) : 0;
@@ -719,6 +762,15 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
         // Against the stored rows: the statement is still the own account's, and it does not hold
         // the entry yet as often as the file has it (another workstation, or a second word).
         const auto word = planWord (write, chosen);
+        // A correction weighed with rows of other statements that are no longer as the import
+        // read them is decided on rows that are gone: nothing of the word is booked.
+        for (const auto& [row, corrected] : word.corrected)
+            if (corrected.heldGone)
+            {
+                transaction.rollback();
+                log ("bookLeft", "an entry held on another statement is gone: " + corrected.shown);
+                throw myexceptions::BankaException (String (kContext) + "*" + kHeldGone + "*" + corrected.shown);
+            }
         Counterparties counterparties;
         counterparties.read (write.lookUp(), word.toBook);
         counterparties.plan (word.toBook);
@@ -744,11 +796,11 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
         // took part of a correction that moves the balances only whole: nothing of it is booked.
         for (const auto& [row, corrected] : word.corrected)
         {
-            if (rowsAddUpTo (write, row, corrected.facts))
+            if (rowsAddUpTo (write, row, corrected.facts, corrected.held))
                 write.run ("UPDATE bizpisek SET bankref=? WHERE id=?", { corrected.facts, row });
             else if (auto* kept = write.rows ("SELECT bankref FROM bizpisek WHERE id=?", { row });
                      kept == nullptr || kept->getFirstChildElement() == nullptr
-                     || ! rowsAddUpTo (write, row, kept->getFirstChildElement()->getStringAttribute ("bankref")))
+                     || ! rowsAddUpTo (write, row, kept->getFirstChildElement()->getStringAttribute ("bankref"), corrected.held))
             {
                 transaction.rollback();
                 log ("bookLeft", "part of a correction chosen: " + corrected.shown);

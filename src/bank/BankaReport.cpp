@@ -55,6 +55,30 @@ String keyOfBooked (const std::vector<Banka::Statement>& statements, const booke
                 return statements[n].items[i].factsKey();
     return {};
 }
+/** The entries of the file's statement `n` recognised on another statement's rows than the
+    stored one it corrects, each row's id and key as stored. */
+std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> heldElsewhereOf (const std::vector<Banka::Statement>& statements,
+                                                                                  const booked::FileDecision& decided, size_t n)
+{
+    auto held = std::make_shared<std::vector<Banka::Suspect::HeldElsewhere>>();
+    const auto& d = decided.statements[n];
+    std::map<int, size_t> bookedByFile;   // a row the file books, by its stand-in id: its place in `held`
+    for (const auto& e : d.entries)
+        if (e.way == Way::recognised && e.as->statementId != d.stored->id)
+        {
+            if (e.as->id < 0)
+                bookedByFile.emplace (e.as->id, held->size());
+            held->push_back ({ e.as->id, e.as->key });
+        }
+    // The keys of the rows the file books, read in one pass over the file's earlier statements.
+    int id = 0;
+    for (size_t m = 0; m < n && ! bookedByFile.empty(); ++m)
+        for (size_t i = 0; i < decided.statements[m].entries.size(); ++i)
+            if (decided.statements[m].entries[i].way == Way::book)
+                if (const auto found = bookedByFile.find (--id); found != bookedByFile.end())
+                    (*held)[found->second].key = statements[m].items[i].factsKey();
+    return held;
+}
 } // namespace
 
 void Banka::record (const booked::FileDecision& decided, const std::vector<int>& ownAccounts, const std::vector<int>& rowIds)
@@ -94,6 +118,7 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
             for (const auto& item : statement.items)
                 ++sameFacts[item.factsKey()];
         const auto storedRow = [&] { return d.stored->id < 0 ? rowIds[(size_t) (-1 - d.stored->id)] : d.stored->id; };
+        std::shared_ptr<const std::vector<Suspect::HeldElsewhere>> heldElsewhere;
 
         for (size_t i = 0; i < statement.items.size(); ++i)
         {
@@ -135,6 +160,9 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
                         s.replaces = e.replaces->id;
                         s.replacesKey = e.replaces->id > 0 ? e.replaces->key : keyOfBooked (statements, decided, e.replaces->id);
                     }
+                    if (heldElsewhere == nullptr)
+                        heldElsewhere = heldElsewhereOf (statements, decided, n);
+                    s.heldElsewhere = heldElsewhere;
                 }
                 else if (d.oneWord)
                 {

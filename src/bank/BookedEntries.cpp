@@ -39,22 +39,25 @@ namespace
     side and amount not taken (those that agree most). */
 struct OnRows
 {
+    const std::vector<StoredEntry>& rows;
     std::vector<const StoredEntry*> same;
     std::vector<std::vector<const StoredEntry*>> alike;
     std::vector<bool> taken;   // per row: some entry is it exported again
     int inEveryFact = 0, inPart = 0;
 
-    OnRows (const std::vector<Banka::Item>& items, const std::vector<StoredEntry>& rows)
-        : same (items.size()), alike (items.size()), taken (rows.size(), false)
+    /** The rows of the entry's side and amount, by their place. */
+    const std::vector<size_t>& candidates (const Banka::Item& item) const
     {
-        std::map<std::pair<bool, juce::int64>, std::vector<size_t>> bySideAndAmount;
+        static const std::vector<size_t> none;
+        const auto hit = bySideAndAmount.find ({ item.debit, item.amount.hundredths() });
+        return hit != bySideAndAmount.end() ? hit->second : none;
+    }
+
+    OnRows (const std::vector<Banka::Item>& items, const std::vector<StoredEntry>& storedRows)
+        : rows (storedRows), same (items.size()), alike (items.size()), taken (rows.size(), false)
+    {
         for (size_t r = 0; r < rows.size(); ++r)
             bySideAndAmount[{ rows[r].debit, rows[r].amount.hundredths() }].push_back (r);
-        const auto candidates = [&] (const Banka::Item& item) -> const std::vector<size_t>& {
-            static const std::vector<size_t> none;
-            const auto hit = bySideAndAmount.find ({ item.debit, item.amount.hundredths() });
-            return hit != bySideAndAmount.end() ? hit->second : none;
-        };
         for (size_t i = 0; i < items.size(); ++i)
             for (auto r : candidates (items[i]))
                 if (! taken[r] && sameEntry (items[i], rows[r]))
@@ -85,6 +88,9 @@ struct OnRows
                 ++inPart;
         }
     }
+
+private:
+    std::map<std::pair<bool, juce::int64>, std::vector<size_t>> bySideAndAmount;
 };
 
 bool differs (const String& mine, const String& kept) { return mine.isNotEmpty() && kept.isNotEmpty() && mine != kept; }
@@ -275,19 +281,66 @@ struct Compared
     }
 };
 
-/** The booked entry on a stored statement that may hold the statement's entries (`holders`) that
-    the entry is in every fact, not taken for another entry yet (the one the bank's reference
-    names first); null for none. */
-const StoredEntry* heldAlready (const Banka::Item& item, const Compared& known, int ownRow, const std::set<int>& holders, Taking& taking)
+/** The booked rows a statement's entries are in every fact: per entry the row (null for none),
+    and per row of the stored statement (`on`) whether an entry is it. */
+struct Paired
 {
-    const StoredEntry* found = nullptr;
-    for (const auto* a : known.alike (item, ownRow))
-        if (holders.count (a->statementId) > 0 && agreement (item, *a) == Agreement::full && taking.free (a->id))
-            if (found == nullptr || (namedBy (item, *a) && ! namedBy (item, *found)))
-                found = a;
-    if (found != nullptr)
-        taking.take (found->id);
-    return found;
+    std::vector<const StoredEntry*> rows;
+    std::vector<bool> own;
+};
+
+/** Per entry of the statement, the booked row it is in every fact: one of the stored statement's
+    own rows (`on`) or a row, not taken yet, on a stored statement that may hold its entries
+    (`holders`). Each row answers for one entry, paired over the whole statement before any entry
+    is decided, whatever order the bank lists its entries in: first the rows the entry's bank
+    reference names (its own statement's, then another's), then its own statement's, then
+    another's. Twin charges of a month exported again with the bank's references then take the
+    day's row its reference names and the month's own row, not the month's row and a third. Each
+    entry looks at the rows of its side and amount, those of other statements only where its own
+    do not answer for it: a statement read again costs what it did. */
+Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, const Compared& known, int ownRow,
+                          const std::set<int>& holders, Taking& taking)
+{
+    const auto& items = statement.items;
+    Paired out { std::vector<const StoredEntry*> (items.size()), std::vector<bool> (on.rows.size(), false) };
+    const auto ownRowOf = [&] (size_t i, bool named) {
+        for (const auto r : on.candidates (items[i]))
+            if (! out.own[r] && (! named || namedBy (items[i], on.rows[r])) && sameEntry (items[i], on.rows[r]))
+            {
+                out.own[r] = true;
+                out.rows[i] = &on.rows[r];
+                return;
+            }
+    };
+    // The rows of other statements that may hold it that the entry is in every fact, found once
+    // per entry; another statement's row is taken for the file's later statements too.
+    std::vector<std::optional<std::vector<const StoredEntry*>>> held (items.size());
+    const auto heldRowOf = [&] (size_t i, bool named) {
+        if (! held[i])
+        {
+            held[i].emplace();
+            for (const auto* a : known.alike (items[i], ownRow))
+                if (holders.count (a->statementId) > 0 && agreement (items[i], *a) == Agreement::full)
+                    held[i]->push_back (a);
+        }
+        for (const auto* a : *held[i])
+            if ((! named || namedBy (items[i], *a)) && taking.take (a->id))
+            {
+                out.rows[i] = a;
+                return;
+            }
+    };
+    const auto unpaired = [&] (size_t i, bool named) { return out.rows[i] == nullptr && (! named || items[i].acctSvcrRef.isNotEmpty()); };
+    for (const bool named : { true, false })
+    {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (unpaired (i, named))
+                ownRowOf (i, named);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (unpaired (i, named))
+                heldRowOf (i, named);
+    }
+    return out;
 }
 
 /** An entry that is not on its own statement's row nor in every fact on a statement that may hold
@@ -537,7 +590,8 @@ std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<co
 namespace
 {
 /** What the statement is beside the stored ones: one of them known again (fetched again later in
-    the day, or corrected by the bank: `gone`, the rows it no longer holds as they are), one the
+    the day, or corrected by the bank: the rows it no longer holds are `gone` once its entries
+    are decided), one the
     person says it may be (its entries then all left, decided here), or one of its own. */
 StatementDecision whatItIs (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates)
 {
@@ -557,10 +611,8 @@ StatementDecision whatItIs (const Banka::Statement& statement, const std::vector
             d.takeFacts = true;
             return d;
         }
+        // The rows it no longer holds are known once its entries are paired with the rows.
         d.kind = StatementDecision::Kind::corrected;
-        for (size_t r = 0; r < d.stored->rows.size(); ++r)
-            if (! on.taken[r])
-                d.gone.push_back (&d.stored->rows[r]);
     }
     else if ((d.stored = maybeKnown (statement, candidates)) != nullptr)
     {
@@ -613,8 +665,9 @@ std::vector<const StoredEntry*> changedRows (const std::vector<Banka::Item>& ite
     return out;
 }
 
-/** Whether the stored statement's rows, with the entries booked on it now, add up to the bank's
-    balances of `statement`. */
+/** Whether what holds the statement's entries as the books will hold them adds up to the bank's
+    balances of `statement`: the stored statement's rows, the entries booked on it now, and its
+    entries held on another statement's rows (the day's fetch), which the books count once, there. */
 bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
 {
     if (! statement.opening || ! statement.closing)
@@ -623,7 +676,8 @@ bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
     for (const auto& row : d.stored->rows)
         balance = row.debit ? balance - row.amount : balance + row.amount;
     for (size_t i = 0; i < statement.items.size(); ++i)
-        if (const auto& item = statement.items[i]; d.entries[i].way == EntryDecision::Way::book)
+        if (const auto& item = statement.items[i]; d.entries[i].way == EntryDecision::Way::book
+                                                    || (d.entries[i].way == EntryDecision::Way::recognised && d.entries[i].as->statementId != d.stored->id))
             balance = item.debit ? balance - item.amount : balance + item.amount;
     return balance == *statement.closing;
 }
@@ -640,16 +694,27 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;
-    const auto changed = corrected ? changedRows (statement.items, on.same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
     // Every entry that is a row in every fact takes it first, over the whole statement: an entry
     // listed before it and alike to that row only in part is then not asked about a row that
     // answers for another entry.
+    const auto paired = pairedInEveryFact (statement, on, known, ownRow, holders, taking);
+    const auto& same = paired.rows;
     for (size_t i = 0; i < statement.items.size(); ++i)
-        if (const auto* row = on.same[i] != nullptr ? on.same[i] : heldAlready (statement.items[i], known, ownRow, holders, taking))
+        if (same[i] != nullptr)
         {
             d.entries[i].way = EntryDecision::Way::recognised;
-            d.entries[i].as = row;
+            d.entries[i].as = same[i];
         }
+    // A corrected statement no longer holds, as they are, the rows none of its entries is: also
+    // one whose entry its bank reference names on another statement's row instead.
+    if (corrected)
+    {
+        d.gone.clear();
+        for (size_t r = 0; r < on.rows.size(); ++r)
+            if (! paired.own[r])
+                d.gone.push_back (&on.rows[r]);
+    }
+    const auto changed = corrected ? changedRows (statement.items, same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {

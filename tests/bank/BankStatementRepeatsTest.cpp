@@ -1242,11 +1242,14 @@ TEST (BankaRepeats, DISABLED_TheWeekAfterMondaysStatementGivingSaturdaysEntryByI
     EXPECT_TRUE (b.getSuspects().empty());
 }
 
-// Known unmended: the day's fetch holds one entry of the final statement, which the bank then
-// corrects in another entry; ticked, the changed row is the bank's and the stored statement's
-// rows with the entry its fetch holds add up to the bank's new closing, which it keeps (it keeps
-// the old one, 1022.80 against a movement of 18.80 on 1000.00).
-TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
+// A statement the bank corrected, some of whose entries the day's fetch holds (stored, or booked
+// by the correction's own file): ticked, the stored closing is the bank's and its rows with those
+// the fetch holds add up to it, or nothing is booked and the person is told why. A row of its own
+// that the bank's reference on an entry puts on the fetch's row instead is one the correction no
+// longer holds, and the report says so; a fetch's row another workstation deletes between the
+// import and the word books nothing against it. Once ticked, the correction imported again
+// books and asks nothing.
+TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
 {
     const auto fee = with (dated (bankCharge ({}, {}), "2026-12-04"), [] (Entry& e) { e.acctSvcrRef = "B1"; });
     const auto paid = with (dated (Entry(), "2026-12-04"), [] (Entry& e) {
@@ -1255,29 +1258,116 @@ TEST (BankaRepeats, DISABLED_ACorrectionTickedTakesTheBanksClosingWhereTheDaysFe
         e.acctSvcrRef = "B2";
     });
     const auto corrected = with (paid, [] (Entry& e) { e.amount = "20.00"; });
-    TwoStatements files (Stmt { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fee } }, Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, paid } });
-    const auto correction = files.folder.file ("correction.xml");
-    ASSERT_TRUE (correction.replaceWithText (camt ("04", Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, corrected } })));
-    files.bookBoth();
-    Banka b (correction);
-    int count = 0;
-    b.saveNakazila (&count, 0, nullptr);
-    ASSERT_EQ (b.getSuspects().size(), 1u);
-    EXPECT_TRUE (b.getSuspects()[0].correction);
-    StatementImport::Result result;
-    result.outcomes = b.getOutcomes();
-    result.suspects = b.getSuspects();
-    StatementImport::settle (result, { true });
-    EXPECT_EQ (vtest::rowsOf (files.db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A'"),
-               StringArray ("20.00"));
-    EXPECT_EQ (closingAndRows (files.db, "IZP-A").first, "1018.80");
+    const auto unnamed = [] (Entry e) { e.acctSvcrRef = {}; return e; };
+    const Stmt fetch { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fee } };
+    const auto final = [] (std::vector<Entry> entries) { return Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, std::move (entries) }; };
+    // The final exported first without the bank's references, holding the fetch's charge and its twin.
+    const auto twins = final ({ unnamed (fee), unnamed (fee), unnamed (paid) });
+    struct Case
+    {
+        const char* what;
+        std::vector<File> before;   // files imported before the correction's, each on its own
+        File correction;            // the correction's file, the correction last
+        bool heldDeleted;           // another workstation deletes the fetch's row before the word
+        bool toldGone;              // the report says the bank's charge is no longer on the statement
+        const char* refusal;        // the cause the word is refused with; nullptr: it is booked
+        const char* rowsAfter;      // the final's rows after the word
+        const char* closingAfter;
+    };
+    const Case cases[] = {
+        { "the fetch, then the final stored", { fetch, final ({ fee, paid }) }, final ({ fee, corrected }), false, false, nullptr, "20.00", "1018.80" },
+        { "the fetch and the final in the correction's file", {}, File { fetch, final ({ fee, paid }), final ({ fee, corrected }) }, false, false, nullptr,
+          "20.00", "1018.80" },
+        { "the final's twin charges, the fetch's named, the other not", { fetch, twins }, final ({ fee, unnamed (fee), corrected }), false, false, nullptr,
+          "1.20,20.00", "1017.60" },
+        // The fetch's charge named by the bank's reference, the final's own charge no entry is:
+        // the bank dropped it, which no word books; the report says it, the word books nothing.
+        { "the final's twin charge dropped, the fetch's named", { fetch, twins }, final ({ fee, corrected }), false, true, Banka::kCorrectionWhole,
+          "1.20,24.00", "1021.60" },
+        { "the fetch's row deleted before the word", { fetch, final ({ fee, paid }) }, final ({ fee, corrected }), true, false, Banka::kHeldGone, "24.00",
+          "1022.80" },
+        { "the fetch's row the correction's file booked deleted before the word", {}, File { fetch, final ({ fee, paid }), final ({ fee, corrected }) }, true,
+          false, Banka::kHeldGone, "24.00", "1022.80" },
+    };
+    const auto finalsRows = [] (const juce::File& db) {
+        return vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A' "
+                                  "ORDER BY t.id");
+    };
+    // Every row of the day is the final's, on it or on the fetch: from the opening they add up to
+    // the closing the final keeps.
+    const auto dayAddsUp = [] (const juce::File& db) {
+        return vtest::valueOf (db, "SELECT printf('%.2f',1000+SUM(dobro-breme)) FROM transakcija") == closingAndRows (db, "IZP-A").first;
+    };
+    for (const String version : { "02", "04", "08" })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ("camt.053.001." + version + ": " + c.what);
+            vtest::FreshDatabase database;
+            const auto db = database.file();
+            ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+            vtest::TempFolder folder;
+            int count = 0;
+            for (size_t n = 0; n < c.before.size(); ++n)
+            {
+                const auto f = folder.file ("before" + String ((int) n) + ".xml");
+                ASSERT_TRUE (f.replaceWithText (camt (version, c.before[n])));
+                Banka (f).saveNakazila (&count, 0, nullptr);
+            }
+            const auto correction = folder.file ("correction.xml"), alone = folder.file ("alone.xml");
+            ASSERT_TRUE (correction.replaceWithText (camt (version, c.correction)));
+            ASSERT_TRUE (alone.replaceWithText (camt (version, c.correction.statements.back())));
+            Banka b (correction);
+            b.saveNakazila (&count, 0, nullptr);
+            ASSERT_EQ (b.getSuspects().size(), 1u);
+            EXPECT_TRUE (b.getSuspects()[0].correction);
+            EXPECT_TRUE (dayAddsUp (db));
+            const auto report = b.getReport().joinIntoString ("\n");
+            EXPECT_EQ (report.contains (TRANS ("ImportBank_niVec")) && report.contains ("Banka d.d."), c.toldGone) << report;
+
+            if (c.heldDeleted)
+                ASSERT_TRUE (vtest::execOn (db, "DELETE FROM transakcija WHERE bizpisek=(SELECT id FROM bizpisek WHERE oznaka='INTRADAY-1204')"));
+            const auto before = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
+            StatementImport::Result result;
+            result.outcomes = b.getOutcomes();
+            result.suspects = b.getSuspects();
+            if (c.refusal != nullptr)
+            {
+                try
+                {
+                    StatementImport::settle (result, { true });
+                    ADD_FAILURE() << "the word was taken";
+                }
+                catch (const myexceptions::BankaException& e)
+                {
+                    EXPECT_TRUE (String (e.what()).contains (c.refusal)) << e.what();
+                    EXPECT_TRUE (String (e.what()).contains ("IZP-A")) << e.what();
+                }
+                EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
+            }
+            else
+                StatementImport::settle (result, { true });
+            EXPECT_EQ (finalsRows (db), tokens (c.rowsAfter));
+            EXPECT_EQ (closingAndRows (db, "IZP-A").first, c.closingAfter);
+            if (c.heldDeleted)
+                continue;
+            EXPECT_TRUE (dayAddsUp (db));
+            if (c.refusal == nullptr)
+            {
+                const auto after = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
+                Banka again (alone);
+                again.saveNakazila (&count, 0, nullptr);
+                EXPECT_EQ (again.getBooked(), 0);
+                EXPECT_TRUE (again.getSuspects().empty());
+                EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), after);
+            }
+        }
 }
 
-// Known unmended: two charges of one day alike in every fact, one stored on the day's statement
-// with the bank's reference, the month giving value days alone holding the other; the month
-// exported again with both references takes its own row for the first and books the second
-// again (3 charges for 2).
-TEST (BankaRepeats, DISABLED_TwinChargesOfAMonthExportedAgainWithTheBanksReferencesAreBothKnown)
+// Two charges of one day alike in every fact, one stored on the day's statement with the bank's
+// reference, the month giving value days alone holding the other: the month exported again with
+// both references pairs the first with the day's row its reference names and the second with the
+// month's own, whatever order it lists them in; nothing is booked a third time.
+TEST (BankaRepeats, TwinChargesOfAMonthExportedAgainWithTheBanksReferencesAreBothKnown)
 {
     const auto fee = with (bankCharge ({}, {}), [] (Entry& e) { e.valueDay = "2026-12-04"; });
     const auto named = [] (Entry e, const String& ref) { e.acctSvcrRef = ref; return e; };
@@ -1286,18 +1376,24 @@ TEST (BankaRepeats, DISABLED_TwinChargesOfAMonthExportedAgainWithTheBanksReferen
     Stmt month { "IZP-M", "2026-12-01", {}, {}, 100000, { fee, fee } };
     month.from = "2026-12-01";
     month.to = "2026-12-31";
-    TwoStatements files (Stmt { "IZP-D", "2026-12-04", {}, {}, 100000, { named (day, "R1") } }, month);
-    auto again = month;
-    again.entries = { named (fee, "R1"), named (fee, "R2") };
-    const auto exported = files.folder.file ("again.xml");
-    ASSERT_TRUE (exported.replaceWithText (camt ("04", again)));
-    files.bookBoth();
-    Banka b (exported);
-    int count = 0;
-    b.saveNakazila (&count, 0, nullptr);
-    EXPECT_EQ (b.getBooked(), 0);
-    EXPECT_TRUE (b.getSuspects().empty());
-    EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM transakcija"), "2");
+    for (const bool dayNamedFirst : { true, false })
+    {
+        SCOPED_TRACE (dayNamedFirst ? "R1 listed first" : "R1 listed last");
+        TwoStatements files (Stmt { "IZP-D", "2026-12-04", {}, {}, 100000, { named (day, "R1") } }, month);
+        auto again = month;
+        again.entries = { named (fee, "R1"), named (fee, "R2") };
+        if (! dayNamedFirst)
+            std::swap (again.entries[0], again.entries[1]);
+        const auto exported = files.folder.file ("again.xml");
+        ASSERT_TRUE (exported.replaceWithText (camt ("04", again)));
+        files.bookBoth();
+        Banka b (exported);
+        int count = 0;
+        b.saveNakazila (&count, 0, nullptr);
+        EXPECT_EQ (b.getBooked(), 0);
+        EXPECT_TRUE (b.getSuspects().empty());
+        EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM transakcija"), "2");
+    }
 }
 
 // The person's tick on a statement put to them whole books it as a statement of its own, also
