@@ -13,6 +13,8 @@
 #include "support/FaultInjection.h"
 #include "support/TestChild.h"
 #include "support/TestSupport.h"
+#include "upgrade/SchemaSteps.h"
+#include "upgrade/UpgradeRun.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -1281,6 +1283,44 @@ TEST (BankaRepeats, TheWeekAfterMondaysStatementGivingSaturdaysEntryByItsValueDa
     EXPECT_EQ (b.getBooked(), 1);
     EXPECT_EQ (b.getSkipped(), 1);
     EXPECT_TRUE (b.getSuspects().empty());
+}
+
+// Monday's statement stored while a statement's days did not reach its entries' value days (as an
+// earlier version kept them) reaches them once the database is upgraded: the week after it, whose
+// balances count Saturday's entry as its own movement, knows the entry and books it no second time.
+TEST (BankaRepeats, AStatementStoredBeforeItsDaysReachedItsValueDaysIsKnownByThemAfterTheUpgrade)
+{
+    const auto saturday = dated (Entry(), "2026-12-05");
+    auto valued = saturday;
+    valued.bookingDay = {};
+    const auto tuesday = with (dated (Entry(), "2026-12-01"), [] (Entry& e) {
+        e.amount = "20.00";
+        e.reference = "SI00 33";
+    });
+    Stmt week { "TED-1130", "2026-11-30", {}, {}, 100000, { tuesday, saturday } };
+    week.openingDay = "2026-11-29";
+    week.closingDay = "2026-12-06";
+    TwoStatements files (Stmt { "IZP-0712", "2026-12-07", {}, "9", 102000, { valued } }, week);
+    int count = 0;
+    {
+        Banka monday (files.first);
+        monday.saveNakazila (&count, 0, nullptr);
+    }
+    ASSERT_TRUE (vtest::execOn (files.db, "UPDATE bizpisek SET bankref=substr(bankref,1,length(bankref)-21)||'2026-12-07 2026-12-07' "
+                                          "WHERE oznaka='IZP-0712'; UPDATE settings SET val_i=49 WHERE ime='dbversion'"));
+    SqlitetoXml::disconnect();
+    vindoro::UpgradeRun run;
+    vindoro::SchemaSteps::stepFrom (49) (run);
+    SqlitetoXml::disconnect();
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (vtest::valueOf (files.db, "SELECT prvidan||' '||zadnjidan FROM bizpisek WHERE oznaka='IZP-0712'"), "2026-12-05 2026-12-07");
+
+    Banka b (files.second);
+    b.saveNakazila (&count, 0, nullptr);
+    EXPECT_EQ (b.getBooked(), 1);
+    EXPECT_EQ (b.getSkipped(), 1);
+    EXPECT_TRUE (b.getSuspects().empty());
+    EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM transakcija"), "2");
 }
 
 // Known unmended: the day's fetch holds one entry of the final statement, which the bank then
