@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -1262,23 +1263,35 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
     }
 }
 
+namespace bank_repeats
+{
+/** Monday's statement giving Saturday's entry by its value day alone, and the week before it,
+    known by its balances' days (29.11.-6.12.), holding that entry booked on Saturday; the bank's
+    references on both, or on neither. */
+std::pair<Stmt, Stmt> mondayAndTheWeekBefore (bool bankReferences)
+{
+    const auto saturday = with (dated (Entry(), "2026-12-05"), [&] (Entry& e) { e.acctSvcrRef = bankReferences ? "R1" : ""; });
+    auto valued = saturday;
+    valued.bookingDay = {};
+    const auto tuesday = with (dated (Entry(), "2026-12-01"), [&] (Entry& e) {
+        e.amount = "20.00";
+        e.reference = "SI00 33";
+        e.acctSvcrRef = bankReferences ? "R2" : "";
+    });
+    Stmt week { "TED-1130", "2026-11-30", {}, {}, 100000, { tuesday, saturday } };
+    week.openingDay = "2026-11-29";
+    week.closingDay = "2026-12-06";
+    return { Stmt { "IZP-0712", "2026-12-07", {}, "9", 102000, { valued } }, week };
+}
+} // namespace bank_repeats
+
 // Monday's statement gives Saturday's entry by its value day alone, and the week after it (known
 // by its balances' days) holds that entry with the same bank reference: the week knows it, as
 // Monday's statement reaches back to Saturday by that value day.
 TEST (BankaRepeats, TheWeekAfterMondaysStatementGivingSaturdaysEntryByItsValueDayKnowsIt)
 {
-    const auto saturday = with (dated (Entry(), "2026-12-05"), [] (Entry& e) { e.acctSvcrRef = "R1"; });
-    auto valued = saturday;
-    valued.bookingDay = {};
-    const auto tuesday = with (dated (Entry(), "2026-12-01"), [] (Entry& e) {
-        e.amount = "20.00";
-        e.reference = "SI00 33";
-        e.acctSvcrRef = "R2";
-    });
-    Stmt week { "TED-1130", "2026-11-30", {}, {}, 100000, { tuesday, saturday } };
-    week.openingDay = "2026-11-29";
-    week.closingDay = "2026-12-06";
-    TwoStatements files (Stmt { "IZP-0712", "2026-12-07", {}, "9", 102000, { valued } }, week);
+    const auto [monday, week] = mondayAndTheWeekBefore (true);
+    TwoStatements files (monday, week);
     auto& b = files.bookBoth();
     EXPECT_EQ (b.getBooked(), 1);
     EXPECT_EQ (b.getSkipped(), 1);
@@ -1290,21 +1303,12 @@ TEST (BankaRepeats, TheWeekAfterMondaysStatementGivingSaturdaysEntryByItsValueDa
 // balances count Saturday's entry as its own movement, knows the entry and books it no second time.
 TEST (BankaRepeats, AStatementStoredBeforeItsDaysReachedItsValueDaysIsKnownByThemAfterTheUpgrade)
 {
-    const auto saturday = dated (Entry(), "2026-12-05");
-    auto valued = saturday;
-    valued.bookingDay = {};
-    const auto tuesday = with (dated (Entry(), "2026-12-01"), [] (Entry& e) {
-        e.amount = "20.00";
-        e.reference = "SI00 33";
-    });
-    Stmt week { "TED-1130", "2026-11-30", {}, {}, 100000, { tuesday, saturday } };
-    week.openingDay = "2026-11-29";
-    week.closingDay = "2026-12-06";
-    TwoStatements files (Stmt { "IZP-0712", "2026-12-07", {}, "9", 102000, { valued } }, week);
+    const auto [monday, week] = mondayAndTheWeekBefore (false);
+    TwoStatements files (monday, week);
     int count = 0;
     {
-        Banka monday (files.first);
-        monday.saveNakazila (&count, 0, nullptr);
+        Banka first (files.first);
+        first.saveNakazila (&count, 0, nullptr);
     }
     ASSERT_TRUE (vtest::execOn (files.db, "UPDATE bizpisek SET bankref=substr(bankref,1,length(bankref)-21)||'2026-12-07 2026-12-07' "
                                           "WHERE oznaka='IZP-0712'; UPDATE settings SET val_i=49 WHERE ime='dbversion'"));
