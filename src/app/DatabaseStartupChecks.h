@@ -2,13 +2,13 @@
 // The start-up block that makes sure the database can be used: it must be readable and at the
 // schema this program knows (a backup is offered and the upgrade and maintenance runners run
 // when it is older), and the settings must name a valid user, premise, register and company.
-// Owned by start-up; it never opens the program on a database it could not bring to version 49.
+// Owned by start-up; it never opens the program on a database it could not bring to version 50.
 #include <juce_core/juce_core.h>
 
 class DatabaseStartupChecks
 {
 public:
-    static constexpr int kSchemaVersion = 49;
+    static constexpr int kSchemaVersion = 50;
     static constexpr int kMaintenanceLevel = 4;
     /** The party-kind bit of a user of the program. */
     static constexpr int kUserBit = 1;

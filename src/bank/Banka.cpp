@@ -195,12 +195,17 @@ bool readBalances (const Finder& find, const xmlNode* stmt, Banka::Statement& st
     statement.openingDay = opens.day;
     statement.closing = closes.value;
     statement.closingDay = closes.day;
+    const auto widen = [] (String& first, String& last, const String& day) {
+        first = first.isEmpty() ? day : juce::jmin (first, day);
+        last = juce::jmax (last, day);
+    };
+    // An entry that gives its value day alone is known by that day: another statement that holds
+    // it may have booked it on any day around it.
     for (const auto& item : statement.items)
         if (item.bookingDay.isNotEmpty())
-        {
-            statement.firstBooked = statement.firstBooked.isEmpty() ? item.bookingDay : juce::jmin (statement.firstBooked, item.bookingDay);
-            statement.lastBooked = juce::jmax (statement.lastBooked, item.bookingDay);
-        }
+            widen (statement.firstBooked, statement.lastBooked, item.bookingDay);
+        else if (item.valueDay.isNotEmpty())
+            widen (statement.firstValued, statement.lastValued, item.valueDay);
     return ! opening.value && previous.value;
 }
 

@@ -256,6 +256,7 @@ public:
         std::optional<vindoro::Amount> opening, closing;
         juce::String openingDay, closingDay;            // the local days the balances are given on, empty when not given
         juce::String firstBooked, lastBooked;           // the first and last booking day its entries give, empty for none
+        juce::String firstValued, lastValued;           // the first and last value day of its entries that give no booking day
         juce::String earlierDay;                        // its first balance's day, where an earlier version stored it under that day
         vindoro::Amount movement;                       // credits less debits of its entries
         /** The facts above as the statement's row keeps them (column bankref of bizpisek). */

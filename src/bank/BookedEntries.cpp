@@ -3,6 +3,7 @@
 #include "bank/BookedEntriesInternals.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <optional>
@@ -156,10 +157,13 @@ const StoredStatement* maybeKnown (const Banka::Statement& statement, const std:
     const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
     const auto mine = spanOf (statement);
     // A statement over more days or fewer than the stored one is another, whatever balances
-    // they share: a week whose only movement was one day's opens and closes as that day does.
-    const auto coversOtherDays = [&mine] (const StoredStatement& stored) {
+    // they share: a week whose only movement was one day's opens and closes as that day does. A
+    // day read on another clock (`days` apart) moves the statement's own day, not the days its
+    // entries give, which its days then reach one further.
+    const auto coversOtherDays = [&mine] (const StoredStatement& stored, int days) {
         const auto theirs = spanOf (stored);
-        return mine.from.isNotEmpty() && theirs.from.isNotEmpty() && daysBetween (mine.from, mine.to) != daysBetween (theirs.from, theirs.to);
+        return mine.from.isNotEmpty() && theirs.from.isNotEmpty()
+               && std::abs (daysBetween (mine.from, mine.to) - daysBetween (theirs.from, theirs.to)) > (days == 1 ? 1 : 0);
     };
     for (const auto* candidate : candidates)
     {
@@ -169,7 +173,7 @@ const StoredStatement* maybeKnown (const Banka::Statement& statement, const std:
         {
             if (! (days == 0 || (days == 1 && (statement.dayMayShift || stored.dayMayShift))) || ! agrees (opening, stored.opening)
                 || ! agrees (closing, stored.closing) || differs (statement.legalNumber, stored.legalNumber) || differs (statement.page, stored.page)
-                || differs (statement.periodFrom, stored.periodFrom) || differs (statement.periodTo, stored.periodTo) || coversOtherDays (stored))
+                || differs (statement.periodFrom, stored.periodFrom) || differs (statement.periodTo, stored.periodTo) || coversOtherDays (stored, days))
                 continue;
             const OnRows on (statement.items, stored.rows);
             if (on.inEveryFact + on.inPart > 0 || (statement.items.empty() && stored.rows.empty() && days == 0))
@@ -412,8 +416,11 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     // Where the days of the two meet, an entry of those days may be on either, whichever was
     // imported first. The very same days are one statement's (known again, or the person's), or
     // two statements of one day one after the other, which hold each other's entries no more than
-    // any two other statements do.
-    const auto mine = spanOf (statement);
+    // any two other statements do. The value day an entry gives alone reaches back only where both
+    // give their balances: an earlier version's row keeps none, and nothing would tell a statement
+    // that follows it (the day after, an entry valued back) from one that may hold its entries.
+    const bool balancesOnBoth = statement.opening && statement.closing && stored.opening.isNotEmpty() && stored.closing.isNotEmpty();
+    const auto mine = balancesOnBoth ? spanOf (statement) : detail::bookedSpanOf (statement);
     const auto theirs = spanOf (stored);
     if (mine.from.isEmpty() || theirs.from.isEmpty() || (mine.from == theirs.from && mine.to == theirs.to))
         return false;

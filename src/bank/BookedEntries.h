@@ -50,7 +50,8 @@ Span spanOf (const juce::String& day, const juce::String& periodFrom, const juce
 Span periodDaysOf (const Banka::Statement& statement);
 /** The local days a statement covers: its period (FrToDt) where it gives one, else from its
     opening balance's day to its closing balance's day, else its own day; and always at least the
-    booking days of its entries. Empty for a statement of no day. */
+    days its entries are known by: their booking days, and the value days of those that give no
+    booking day. Empty for a statement of no day. */
 Span spanOf (const Banka::Statement& statement);
 /** The days the stored statements a statement is compared with are read for: its span, its own
     day, and the day an earlier version dated it by (earlierDay). */

@@ -18,6 +18,9 @@ bool sameReference (const juce::String& a, const juce::String& b);
 /** The local days a statement's period covers: its FrToDt where it gives one, else from its
     opening balance's day to its closing balance's day, else its own day. */
 Span periodOf (const Banka::Statement& statement);
+/** The statement's period (periodOf) and the booking days of its entries: its days without the
+    value days of entries that give no booking day (spanOf). */
+Span bookedSpanOf (const Banka::Statement& statement);
 
 /** How many facts of a row of the entry's own side and amount agree with the entry: the rows
     that agree most are the ones shown beside it. */

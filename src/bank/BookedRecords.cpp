@@ -174,16 +174,25 @@ Span periodOf (const Banka::Statement& statement)
 }
 } // namespace detail
 
-Span spanOf (const Banka::Statement& statement)
+namespace
 {
-    auto span = detail::periodOf (statement);
-    if (span.from.isNotEmpty() && statement.firstBooked.isNotEmpty())
+Span widened (Span span, const juce::String& first, const juce::String& last)
+{
+    if (span.from.isNotEmpty() && first.isNotEmpty())
     {
-        span.from = juce::jmin (span.from, statement.firstBooked);
-        span.to = juce::jmax (span.to, statement.lastBooked);
+        span.from = juce::jmin (span.from, first);
+        span.to = juce::jmax (span.to, last);
     }
     return span;
 }
+} // namespace
+
+namespace detail
+{
+Span bookedSpanOf (const Banka::Statement& statement) { return widened (periodOf (statement), statement.firstBooked, statement.lastBooked); }
+} // namespace detail
+
+Span spanOf (const Banka::Statement& statement) { return widened (detail::bookedSpanOf (statement), statement.firstValued, statement.lastValued); }
 
 Span daysRead (const Banka::Statement& statement)
 {

@@ -82,8 +82,9 @@ SchemaSteps::Step SchemaSteps::stepFrom (int fromVersion)
         update_from_37_to_38, update_from_38_to_39, update_from_39_to_40, update_from_40_to_41,
         update_from_41_to_42, update_from_42_to_43, update_from_43_to_44, update_from_44_to_45,
         update_from_45_to_46, update_from_46_to_47, update_from_47_to_48, update_from_48_to_49,
+        update_from_49_to_50,
     };
-    if (fromVersion < 2 || fromVersion > 48)
+    if (fromVersion < 2 || fromVersion > 49)
         return nullptr;
     return steps[fromVersion - 2];
 }

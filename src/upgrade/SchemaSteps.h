@@ -1,5 +1,5 @@
 #pragma once
-// The schema steps that bring a database from version 2 to 49, one function per version, each
+// The schema steps that bring a database from version 2 to 50, one function per version, each
 // run in the frame of SchemaStep. Owned by the upgrade chain; the shipped database's schema
 // (resources/db) must stay what these steps produce, which a test checks.
 #include "upgrade/UpgradeRun.h"
@@ -17,7 +17,7 @@ public:
         (normaliseReference), on the step's connection while it runs (DbConnection::TextFunction). */
     static constexpr const char* kReferenceForm = "upgrade_reference_form";
 
-    /** The step that starts at `fromVersion`, or nullptr (there is none from 6, nor outside 2..48). */
+    /** The step that starts at `fromVersion`, or nullptr (there is none from 6, nor outside 2..49). */
     static Step stepFrom (int fromVersion);
 
     static void update_from_2_to_3 (UpgradeRun&);
@@ -66,6 +66,7 @@ public:
     static void update_from_46_to_47 (UpgradeRun&);
     static void update_from_47_to_48 (UpgradeRun&);
     static void update_from_48_to_49 (UpgradeRun&);
+    static void update_from_49_to_50 (UpgradeRun&);
 
     // Texts that more than one step, or the shipped schema, must give alike.
     static const char* const createZakljucek;

@@ -1,5 +1,5 @@
 #pragma once
-// Walks the schema steps from a stored version to 49 and the maintenance steps from a stored
+// Walks the schema steps from a stored version to 50 and the maintenance steps from a stored
 // level to 3, with no window of its own: progress, status, waits and the stop request come
 // through the run's hooks. The progress windows of start-up are thin layers over it.
 #include "upgrade/UpgradeRun.h"
@@ -11,14 +11,14 @@ namespace vindoro
 class UpgradeChain
 {
 public:
-    static constexpr int kSchemaVersion = 49;
+    static constexpr int kSchemaVersion = 50;
     static constexpr int kMaintenanceLevel = 4;
 
     enum class Outcome
     {
         completed,   // every step of the path ran
         cancelled,   // the user stopped the run
-        refused,     // no path leads from the stored version to 49
+        refused,     // no path leads from the stored version to 50
         stopped,     // a step could not finish safely and stopped the run
         doneElsewhere // under the run's lock the file was found where the run leads: another
                       // workstation's run has brought it there, and this one ran nothing

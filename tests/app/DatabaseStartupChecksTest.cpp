@@ -171,7 +171,7 @@ TEST_F (StartupChecks, UnusableVersionsEndTheProgramWithoutTouchingTheDatabase)
 {
     struct Case { const char* setting; const char* box; };
     const Case cases[] = {
-        { "UPDATE settings SET val_i=50 WHERE ime='dbversion'", "ERROR.MAIN.006" },   // newer than this program
+        { "UPDATE settings SET val_i=51 WHERE ime='dbversion'", "ERROR.MAIN.006" },   // newer than this program
         { "UPDATE settings SET val_i=0 WHERE ime='dbversion'", "ERROR.MAIN.004" },
         { "UPDATE settings SET val_i=-3 WHERE ime='dbversion'", "ERROR.MAIN.004" },
         { "UPDATE settings SET val_i=NULL WHERE ime='dbversion'", "ERROR.MAIN.004" },

@@ -13,6 +13,8 @@
 #include "support/FaultInjection.h"
 #include "support/TestChild.h"
 #include "support/TestSupport.h"
+#include "upgrade/SchemaSteps.h"
+#include "upgrade/UpgradeRun.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -24,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -720,6 +723,47 @@ std::vector<Pair> pairs()
     out.push_back ({ "a re-export naming the payer by the name alone where the first named it by the account alone, the bank's reference on both",
                      Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (byAccount (p), "R1") } },
                      Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (byName (p), "R1") } }, 0, 1, 0, "IZP-A:1" });
+
+    // 24. An entry a statement gives by its value day alone is known on that day, wherever the
+    // statement's own days lie: a statement whose days meet it holds it, in either order. Monday's
+    // statement gives Saturday's entry so; the week before it, known by its balances' days, holds
+    // it booked on Saturday. Each opens apart from the other's closing, so neither follows the other.
+    const auto paidSaturday = on (Entry(), "2026-12-05", "125.00", "SI00 81");
+    const auto paidTuesday = on (q, "2026-12-01", "20.00", "SI00 82");
+    auto weekBefore = Stmt { "TED-1130", "2026-11-30", {}, {}, 100000, { paidTuesday, named (paidSaturday, "R81") } };
+    weekBefore.openingDay = "2026-11-29";
+    weekBefore.closingDay = "2026-12-06";
+    const Stmt mondayValued { "IZP-0712", "2026-12-07", {}, "9", 102000, { valued (named (paidSaturday, "R81")) } };
+    out.push_back ({ "Monday's statement giving Saturday's entry by its value day alone, then the week", mondayValued, weekBefore, 1, 1, 0, "IZP-0712:1,TED-1130:1" });
+    out.push_back ({ "the week, then Monday's statement giving Saturday's entry by its value day alone", weekBefore, mondayValued, 0, 1, 0, "TED-1130:2,IZP-0712:0" });
+    out.push_back ({ "Monday's statement giving Saturday's entry by its value day alone, then the week, in one file", mondayValued, weekBefore, 1, 1, 0,
+                     "IZP-0712:1,TED-1130:1", "", true });
+    out.push_back ({ "the week, then Monday's statement giving Saturday's entry by its value day alone, in one file", weekBefore, mondayValued, 0, 1, 0,
+                     "TED-1130:2,IZP-0712:0", "", true });
+    // Without the bank's references the balances of either would count it as its own movement.
+    auto weekUnnamed = weekBefore;
+    weekUnnamed.entries[1] = paidSaturday;
+    const Stmt mondayUnnamed { "IZP-0712", "2026-12-07", {}, "9", 102000, { valued (paidSaturday) } };
+    out.push_back ({ "Monday's statement giving Saturday's entry by its value day alone, then the week, no bank's references", mondayUnnamed, weekUnnamed,
+                     1, 1, 0, "IZP-0712:1,TED-1130:1" });
+    out.push_back ({ "the week, then Monday's statement giving Saturday's entry by its value day alone, no bank's references", weekUnnamed, mondayUnnamed,
+                     0, 1, 0, "TED-1130:2,IZP-0712:0" });
+    // The month that holds it, ending days before the statement that gives it by its value day.
+    const auto lastSaturday = on (Entry(), "2026-11-28", "125.00", "SI00 84");
+    const auto november = over (Stmt { "IZP-1101", "2026-11-01", {}, {}, 100000, { on (q, "2026-11-10", "20.00", "SI00 85"), lastSaturday } },
+                                "2026-11-01", "2026-11-30");
+    const Stmt wednesday { "IZP-0212", "2026-12-02", {}, {}, 105000, { valued (lastSaturday) } };
+    out.push_back ({ "the month, then a statement days later giving the month's entry by its value day alone", november, wednesday, 0, 1, 0,
+                     "IZP-1101:2,IZP-0212:0" });
+    out.push_back ({ "a statement giving an entry by its value day alone, then the month days before it", wednesday, november, 1, 1, 0,
+                     "IZP-0212:1,IZP-1101:1" });
+    // A statement whose other entries give their booking days: the value day alone reaches
+    // before its opening day all the same.
+    const Stmt mondayBooked { "IZP-0712", "2026-12-07", {}, "9", 102000, { on (q, "2026-12-07", "30.00", "SI00 86"), valued (named (paidSaturday, "R81")) } };
+    out.push_back ({ "Monday's entries with their booking days and Saturday's by its value day alone, then the week", mondayBooked, weekBefore, 1, 1, 0,
+                     "IZP-0712:2,TED-1130:1" });
+    out.push_back ({ "the week, then Monday's entries with their booking days and Saturday's by its value day alone", weekBefore, mondayBooked, 1, 1, 0,
+                     "TED-1130:2,IZP-0712:1" });
     return out;
 }
 } // namespace bank_repeats
@@ -1219,27 +1263,68 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
     }
 }
 
-// Known unmended: Monday's statement gives Saturday's entry by its value day alone, and the
-// week after it (known by its balances' days) holds that entry with the same bank reference: the
-// week asks it, as Monday's statement does not reach back to Saturday without a booking day.
-TEST (BankaRepeats, DISABLED_TheWeekAfterMondaysStatementGivingSaturdaysEntryByItsValueDayKnowsIt)
+namespace bank_repeats
 {
-    const auto saturday = with (dated (Entry(), "2026-12-05"), [] (Entry& e) { e.acctSvcrRef = "R1"; });
+/** Monday's statement giving Saturday's entry by its value day alone, and the week before it,
+    known by its balances' days (29.11.-6.12.), holding that entry booked on Saturday; the bank's
+    references on both, or on neither. */
+std::pair<Stmt, Stmt> mondayAndTheWeekBefore (bool bankReferences)
+{
+    const auto saturday = with (dated (Entry(), "2026-12-05"), [&] (Entry& e) { e.acctSvcrRef = bankReferences ? "R1" : ""; });
     auto valued = saturday;
     valued.bookingDay = {};
-    const auto tuesday = with (dated (Entry(), "2026-12-01"), [] (Entry& e) {
+    const auto tuesday = with (dated (Entry(), "2026-12-01"), [&] (Entry& e) {
         e.amount = "20.00";
         e.reference = "SI00 33";
-        e.acctSvcrRef = "R2";
+        e.acctSvcrRef = bankReferences ? "R2" : "";
     });
     Stmt week { "TED-1130", "2026-11-30", {}, {}, 100000, { tuesday, saturday } };
     week.openingDay = "2026-11-29";
     week.closingDay = "2026-12-06";
-    TwoStatements files (Stmt { "IZP-0712", "2026-12-07", {}, "9", 102000, { valued } }, week);
+    return { Stmt { "IZP-0712", "2026-12-07", {}, "9", 102000, { valued } }, week };
+}
+} // namespace bank_repeats
+
+// Monday's statement gives Saturday's entry by its value day alone, and the week after it (known
+// by its balances' days) holds that entry with the same bank reference: the week knows it, as
+// Monday's statement reaches back to Saturday by that value day.
+TEST (BankaRepeats, TheWeekAfterMondaysStatementGivingSaturdaysEntryByItsValueDayKnowsIt)
+{
+    const auto [monday, week] = mondayAndTheWeekBefore (true);
+    TwoStatements files (monday, week);
     auto& b = files.bookBoth();
     EXPECT_EQ (b.getBooked(), 1);
     EXPECT_EQ (b.getSkipped(), 1);
     EXPECT_TRUE (b.getSuspects().empty());
+}
+
+// Monday's statement stored while a statement's days did not reach its entries' value days (as an
+// earlier version kept them) reaches them once the database is upgraded: the week after it, whose
+// balances count Saturday's entry as its own movement, knows the entry and books it no second time.
+TEST (BankaRepeats, AStatementStoredBeforeItsDaysReachedItsValueDaysIsKnownByThemAfterTheUpgrade)
+{
+    const auto [monday, week] = mondayAndTheWeekBefore (false);
+    TwoStatements files (monday, week);
+    int count = 0;
+    {
+        Banka first (files.first);
+        first.saveNakazila (&count, 0, nullptr);
+    }
+    ASSERT_TRUE (vtest::execOn (files.db, "UPDATE bizpisek SET bankref=substr(bankref,1,length(bankref)-21)||'2026-12-07 2026-12-07' "
+                                          "WHERE oznaka='IZP-0712'; UPDATE settings SET val_i=49 WHERE ime='dbversion'"));
+    SqlitetoXml::disconnect();
+    vindoro::UpgradeRun run;
+    vindoro::SchemaSteps::stepFrom (49) (run);
+    SqlitetoXml::disconnect();
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (vtest::valueOf (files.db, "SELECT prvidan||' '||zadnjidan FROM bizpisek WHERE oznaka='IZP-0712'"), "2026-12-05 2026-12-07");
+
+    Banka b (files.second);
+    b.saveNakazila (&count, 0, nullptr);
+    EXPECT_EQ (b.getBooked(), 1);
+    EXPECT_EQ (b.getSkipped(), 1);
+    EXPECT_TRUE (b.getSuspects().empty());
+    EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM transakcija"), "2");
 }
 
 // A statement the bank corrected, some of whose entries the day's fetch holds (stored, or booked

@@ -553,3 +553,45 @@ TEST (SchemaSteps48to49, StatementsStoredBeforeGetTheDaysTheyNameKeptAndIndexedA
     EXPECT_EQ (db.rows ("SELECT name FROM sqlite_master WHERE name LIKE 'bizpisek_dni%' ORDER BY name"),
                sa ({ "bizpisek_dni", "bizpisek_dni_insert", "bizpisek_dni_update" }));
 }
+
+// A statement stored before the step kept the local days of its balances and booking days alone:
+// its days now reach the value days of its entries that gave no booking day, earlier or later,
+// and the first and last day its row names follow. An entry that gave its booking day, a value
+// day within its days, or a statement that kept no days of its own leave it as it was.
+TEST (SchemaSteps49to50, StatementsStoredBeforeReachTheValueDaysOfTheirEntriesThatGaveNoBookingDay)
+{
+    vtest::UpgradeDb db ({ "v7-schema.sql" });
+    UpgradeRun run;
+    const auto facts = [] (const char* days) {
+        // electronic number, legal number, period, balances, day's source, page, local days
+        return "'S'||char(31)||'E1'||char(31)||'L1'||char(31)||char(31)||char(31)||'100'||char(31)||'200'||char(31)||'M'||char(31)||''||char(31)||'"
+               + juce::String (days) + "'";
+    };
+    // An entry's key as the import writes it: side, amount, day, booking day, statement's day,
+    // value day, account, name, reference, the bank's references, part and text.
+    const auto entry = [] (int statement, const char* bookingDay, const char* valueDay) {
+        const juce::String day (*valueDay != 0 ? valueDay : bookingDay);
+        return "(" + juce::String (statement) + ",'E'||char(31)||'C'||char(31)||'12500'||char(31)||'" + day + "'||char(31)||'" + bookingDay
+               + "'||char(31)||'2026-12-07'||char(31)||'" + valueDay + "'||char(31)||'SI56020100000001033'||char(31)||'Kupec P'||char(31)||"
+               "'SI00 31'||char(31)||'R1'||char(31)||''||char(31)||'0'||char(31)||'Racun 31')";
+    };
+    stepOverRows (db, 49,
+                  "INSERT INTO bizpisek(id,oznaka,datum,iban,bankref) VALUES "
+                  "(11,'valued before its days','2026-12-07 00:00:00',1," + facts ("2026-12-07 2026-12-07") + "),"
+                  "(12,'valued after its days','2026-11-29 00:00:00',1," + facts ("2026-11-29 2026-12-06") + "),"
+                  "(13,'booked on its days, valued before','2026-12-07 00:00:00',1," + facts ("2026-12-07 2026-12-07") + "),"
+                  "(14,'valued within its days','2026-12-01 00:00:00',1," + facts ("2026-12-01 2026-12-07") + "),"
+                  "(15,'no days kept','2026-12-07 00:00:00',1," + facts ("") + "),"
+                  "(16,'facts of an earlier form','2026-12-07 00:00:00',1,'S'||char(31)||'E'||char(31)||'L'||char(31)||char(31)||char(31)||'1'||char(31)||'2');"
+                  "INSERT INTO transakcija(bizpisek,bankref) VALUES " + entry (11, "", "2026-12-05") + "," + entry (11, "", "2026-12-04") + ","
+                  + entry (11, "2026-12-07", "2026-12-07") + "," + entry (12, "", "2026-12-08") + "," + entry (12, "2026-12-02", "2026-12-02") + ","
+                  + entry (13, "2026-12-07", "2026-12-03") + "," + entry (14, "", "2026-12-03") + "," + entry (15, "", "2026-12-05") + ","
+                  + entry (16, "", "2026-12-05"),
+                  run);
+    EXPECT_EQ (db.version(), 50);
+    EXPECT_EQ (run.getFailedStatements(), 0);
+    EXPECT_EQ (db.rows ("SELECT id,replace(bankref,char(31),'/'),prvidan,zadnjidan FROM bizpisek WHERE id>10 ORDER BY id"),
+               sa ({ "11|S/E1/L1///100/200/M//2026-12-04 2026-12-07|2026-12-04|2026-12-07", "12|S/E1/L1///100/200/M//2026-11-29 2026-12-08|2026-11-29|2026-12-08",
+                     "13|S/E1/L1///100/200/M//2026-12-07 2026-12-07|2026-12-07|2026-12-07", "14|S/E1/L1///100/200/M//2026-12-01 2026-12-07|2026-12-01|2026-12-07",
+                     "15|S/E1/L1///100/200/M//|2026-12-07|2026-12-07", "16|S/E/L///1/2|2026-12-07|2026-12-07" }));
+}

@@ -1,6 +1,6 @@
 // The upgrade runner without a window: the path from each stored version, progress and stop
 // requests, failed statements counted, a failing rebuild stopping the run, the table rebuild
-// forms, and a version-7 database brought to 49 with the shipped schema.
+// forms, and a version-7 database brought to 50 with the shipped schema.
 #include "support/UpgradeTestSupport.h"
 
 #include "db/SQLtoXml.h"
@@ -63,8 +63,8 @@ TEST (UpgradeChainPlan, PathFromEachStoredVersion)
 {
     struct Case { int start; std::vector<int> steps; bool refuse; };
     const Case cases[] = {
-        { 49, {}, false },  { 50, {}, false },         { 36, { 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48 }, false },
-        { 7, range (7, 49), false },                  { 3, { 3, 4, 5 }, true },
+        { 50, {}, false },  { 51, {}, false },         { 36, { 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49 }, false },
+        { 7, range (7, 50), false },                  { 3, { 3, 4, 5 }, true },
         { 2, { 2, 3, 4, 5 }, true },                  { 5, { 5 }, true },
         { 6, {}, true },    { 1, {}, true },
         { 0, {}, true },    { -3, {}, true },          // stored versions below 1 are refused as well
@@ -89,13 +89,13 @@ TEST (UpgradeChainRun, CurrentVersionRunsNoStepAndFinishes)
     vtest::UpgradeDb db (vtest::shippedDatabase());
     Recorded r;
     auto run = recordingRun (r);
-    const auto result = UpgradeChain::runSchema (49, run);
+    const auto result = UpgradeChain::runSchema (50, run);
     EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
     EXPECT_EQ (result.stepsRun, 0);
     ASSERT_EQ (r.status.size(), 2);
-    EXPECT_EQ (r.status[0], "Preparing for Database update from version 49 to version 49");
+    EXPECT_EQ (r.status[0], "Preparing for Database update from version 50 to version 50");
     EXPECT_EQ (r.status[1], "Finishing database update");
-    EXPECT_EQ (db.version(), 49);
+    EXPECT_EQ (db.version(), 50);
 }
 
 // The run plans from what the file holds under the run's lock, not from what start-up read before
@@ -221,15 +221,15 @@ TEST (UpgradeChainRun, ProgressCountsStepsAndCancelTakesEffectBetweenSteps)
         auto run = recordingRun (r);
         const auto result = UpgradeChain::runSchema (7, run);
         EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
-        EXPECT_EQ (result.stepsRun, 42);
+        EXPECT_EQ (result.stepsRun, 43);
         EXPECT_EQ (result.failedStatements, 0);
-        EXPECT_EQ (db.version(), 49);
-        ASSERT_EQ (r.progress.size(), 45u);   // -1, 0, 42 steps, -1
+        EXPECT_EQ (db.version(), 50);
+        ASSERT_EQ (r.progress.size(), 46u);   // -1, 0, 43 steps, -1
         EXPECT_DOUBLE_EQ (r.progress[0], -1.0);
         EXPECT_DOUBLE_EQ (r.progress[1], 0.0);
-        EXPECT_DOUBLE_EQ (r.progress[2], 1.0 / 42.0);
-        EXPECT_DOUBLE_EQ (r.progress[43], 1.0);
-        EXPECT_DOUBLE_EQ (r.progress[44], -1.0);
+        EXPECT_DOUBLE_EQ (r.progress[2], 1.0 / 43.0);
+        EXPECT_DOUBLE_EQ (r.progress[44], 1.0);
+        EXPECT_DOUBLE_EQ (r.progress[45], -1.0);
     }
     {
         // The first test is the one after the opening wait; the stop comes during step 12 to 13.
@@ -266,7 +266,7 @@ TEST (UpgradeChainRun, FailedStatementsAreCountedAndTheVersionStillMoves)
     EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
     EXPECT_EQ (result.failedStatements, 1);
     EXPECT_TRUE (log.contains ("duplicate column name: metoda"));
-    EXPECT_EQ (db.version(), 49);
+    EXPECT_EQ (db.version(), 50);
 }
 
 TEST (UpgradeChainRun, StepTwentyToTwentyOneIsQuietWhenTheTableExists)
@@ -539,7 +539,7 @@ TEST (UpgradeChainShippedSchema, VersionSevenUpgradedHasTheShippedTablesAndColum
     ASSERT_GE (euRow, 0);
     chainRates.set (euRow, juce::String::fromUTF8 ("6|0.0|Dobava v EU|4|1"));
     EXPECT_EQ (chainRates, shipped.rows (rates));
-    EXPECT_EQ (db.version(), 49);
+    EXPECT_EQ (db.version(), 50);
     EXPECT_EQ (db.level(), UpgradeChain::kMaintenanceLevel);
 }
 
@@ -687,6 +687,7 @@ TEST (SchemaStepFrame, AStepOnAFileNotAtItsOwnVersionChangesNothing)
         { "schema step 25 to 26", [] (UpgradeRun& r) { vindoro::SchemaSteps::stepFrom (25) (r); } },
         { "schema step 47 to 48", [] (UpgradeRun& r) { vindoro::SchemaSteps::stepFrom (47) (r); } },
         { "schema step 48 to 49", [] (UpgradeRun& r) { vindoro::SchemaSteps::stepFrom (48) (r); } },
+        { "schema step 49 to 50", [] (UpgradeRun& r) { vindoro::SchemaSteps::stepFrom (49) (r); } },
         { "maintenance step 0 to 1", [] (UpgradeRun& r) { vindoro::MaintenanceSteps::manteinance_from_0_to_1 (r, 400); } },
         { "maintenance step 3 to 4", [] (UpgradeRun& r) { vindoro::MaintenanceSteps::manteinance_from_3_to_4 (r); } },
     };
@@ -753,7 +754,7 @@ TEST (UpgradeChainRun, AStepMadeToFailHalfWayLeavesTheVersionAndEveryTableAsBefo
         ASSERT_TRUE (db.exec ("DROP TRIGGER IF EXISTS fault_stranka; DROP TRIGGER IF EXISTS fault_version;"));
         UpgradeRun again;
         EXPECT_EQ (UpgradeChain::runSchema (36, again).outcome, UpgradeChain::Outcome::completed);
-        EXPECT_EQ (db.version(), 49);
+        EXPECT_EQ (db.version(), 50);
         EXPECT_EQ (db.value ("SELECT count(*) FROM stranka WHERE ime IN ('Nova A','Nova B')"), "2");
     }
 }
@@ -870,7 +871,7 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
         for (auto& line : log.lines())
             statements += isChainMark (line) ? 1 : 0;
         reference = everything (db);
-        ASSERT_EQ (db.version(), 49);
+        ASSERT_EQ (db.version(), 50);
     }
     ASSERT_GT (statements, 500);   // the post-office lines alone are more
 
@@ -892,7 +893,7 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
             // at the version it started from, or the maintenance chain's after the schema's end.
             EXPECT_EQ (db.value ("PRAGMA integrity_check"), "ok");
             const int version = db.version();
-            EXPECT_TRUE (version == 7 || version == 49) << version;
+            EXPECT_TRUE (version == 7 || version == 50) << version;
             if (version == 7)
                 EXPECT_EQ (db.level(), 0);
         }
@@ -903,7 +904,7 @@ TEST_P (UpgradeChainKillSeed, KilledAtRandomPointsTheNextStartStillReachesTheShi
         upgradeAsAtStart (&result);
         EXPECT_EQ (result.outcome, UpgradeChain::Outcome::completed);
         EXPECT_EQ (result.failedStatements, 0);
-        EXPECT_EQ (db.version(), 49);
+        EXPECT_EQ (db.version(), 50);
         EXPECT_EQ (db.level(), UpgradeChain::kMaintenanceLevel);
         EXPECT_EQ (vtest::describeSchema (db.file()), vtest::describeSchema (vtest::shippedDatabase()));
         EXPECT_EQ (vtest::createTexts (db.file()), vtest::createTexts (vtest::shippedDatabase()));

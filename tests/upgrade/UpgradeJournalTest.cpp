@@ -133,7 +133,7 @@ TEST (UpgradeJournal, EachChainCommitsOnceAndTheDatabaseEndsInTheModeItHad)
         EXPECT_EQ (opened, 2);
         EXPECT_EQ (Transactions (log).committed, 2);
         EXPECT_FALSE (SqlitetoXml::isConnected());
-        EXPECT_EQ (db.version(), 49);
+        EXPECT_EQ (db.version(), 50);
         EXPECT_EQ (db.level(), UpgradeChain::kMaintenanceLevel);
         EXPECT_EQ (db.value ("PRAGMA journal_mode"), c.modeAfter);
         EXPECT_EQ (db.value ("PRAGMA user_version"), c.userVersionAfter);

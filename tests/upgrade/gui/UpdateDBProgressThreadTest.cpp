@@ -29,9 +29,9 @@ TEST (UpdateDBProgressThread, ClosingMessageForEachOutcome)
 {
     struct Case { int version; const char* extraSql; int cancelAfterMs; int icon; const char* message; int versionAfter; };
     const Case cases[] = {
-        { 36, "", -1, vindoro::kIconInformation, "Database update successful", 49 },
+        { 36, "", -1, vindoro::kIconInformation, "Database update successful", 50 },
         { 22, "ALTER TABLE racun ADD COLUMN `metoda` integer DEFAULT '1';", -1, vindoro::kIconWarning,
-          "Database update finished, but statements failed: 1", 49 },
+          "Database update finished, but statements failed: 1", 50 },
         { 30, "", 300, vindoro::kIconWarning, "Database update cancelled", 30 },
     };
     for (auto& c : cases)
@@ -86,7 +86,7 @@ TEST (UpdateDBProgressThread, WindowWhileItWorks)
 {
     vtest::UpgradeDb db (vtest::shippedDatabase());
     vtest::ScriptedAnswerer answerer;
-    vindoro::UpdateDBProgressThread thread (49);
+    vindoro::UpdateDBProgressThread thread (50);
     auto* window = thread.getAlertWindow();
     ASSERT_NE (window, nullptr);
     thread.launchThread();
