@@ -673,7 +673,8 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
             for (const auto* row : own->second)
                 if (detail::sameButUncompared (item, *row, true))
                     pairs.push_back ({ i, row });
-        for (const auto* row : known.alike (item, ownRow))
+        // Only the statements that may hold its entries may tie: with none, nothing is searched.
+        for (const auto* row : holders.empty() ? std::vector<const StoredEntry*>() : known.alike (item, ownRow))
             if (holders.count (row->statementId) > 0 && taking.free (row->id) && detail::sameButUncompared (item, *row, false))
             {
                 pairs.push_back ({ i, row });
