@@ -689,6 +689,89 @@ bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
     return balance == *statement.closing;
 }
 
+/** What tells entries of one payment made twice apart, none of it: alike in every fact but the
+    bank's references, two of one kind are interchangeable. */
+String kindOf (const Banka::Item& e)
+{
+    return String (e.debit ? "D" : "C") + "|" + String (e.amount.hundredths()) + "|" + e.day + "|" + e.bookingDay + "|" + e.valueDay + "|" + e.counterparty
+           + "|" + plain (e.trIme) + "|" + e.ref + "|" + plain (e.opis);
+}
+
+String kindOf (const StoredEntry& r)
+{
+    return String (r.debit ? "D" : "C") + "|" + String (r.amount.hundredths()) + "|" + r.day + "|" + r.bookingDay + "|" + r.valueDay + "|" + r.account + "|"
+           + plain (r.name) + "|" + r.ref + "|" + plain (r.text);
+}
+
+/** Each entry not decided yet that is a row in every fact but a counterparty the two give no fact
+    in common of (the account on one, the name on the other), recognised as that row where the
+    balances leave it no other: the row's statement is this one known again with the same
+    balances, or one that may hold its entries whose way lies on this one's or on whose way this
+    one lies (each entry of the one among the other's), and entries of that kind pair with rows of
+    that kind alone and the rows with them alone (twins alike in every fact each taking one). The
+    bank's own reference on both proves nothing: where the balances leave a choice, the person
+    says. */
+void provenByBalances (const Banka::Statement& statement, const Compared& known, int ownRow, const std::set<int>& holders, const std::vector<bool>& ownTaken,
+                       Taking& taking, StatementDecision& d)
+{
+    if (! balancesCount (statement))
+        return;
+    const bool ownTied = d.kind == StatementDecision::Kind::knownAgain && ! d.takeFacts && d.stored->hasFacts
+                         && agrees (detail::cents (statement.opening), d.stored->opening) && agrees (detail::cents (statement.closing), d.stored->closing);
+    std::map<std::pair<bool, juce::int64>, std::vector<const StoredEntry*>> ownFree;
+    if (ownTied)
+        for (size_t r = 0; r < d.stored->rows.size(); ++r)
+            if (! ownTaken[r])
+                ownFree[{ d.stored->rows[r].debit, d.stored->rows[r].amount.hundredths() }].push_back (&d.stored->rows[r]);
+    std::vector<std::pair<size_t, const StoredEntry*>> pairs;
+    std::set<int> met;
+    for (size_t i = 0; i < statement.items.size(); ++i)
+    {
+        if (d.entries[i].way != EntryDecision::Way::book)
+            continue;
+        const auto& item = statement.items[i];
+        if (const auto own = ownFree.find ({ item.debit, item.amount.hundredths() }); own != ownFree.end())
+            for (const auto* row : own->second)
+                if (detail::sameButUncompared (item, *row, true))
+                    pairs.push_back ({ i, row });
+        // Only the statements that may hold its entries may tie: with none, nothing is searched.
+        for (const auto* row : holders.empty() ? std::vector<const StoredEntry*>() : known.alike (item, ownRow))
+            if (holders.count (row->statementId) > 0 && taking.free (row->id) && detail::sameButUncompared (item, *row, false))
+            {
+                pairs.push_back ({ i, row });
+                met.insert (row->statementId);
+            }
+    }
+    if (pairs.empty())
+        return;
+    // The holders the balances tie to this statement, each searched once.
+    std::set<int> tied;
+    if (ownTied)
+        tied.insert (ownRow);
+    const auto mine = wayOf (statement);
+    for (const auto* candidate : known.candidates)
+        if (met.count (candidate->id) > 0 && tied.count (candidate->id) == 0)
+            if (const auto theirs = wayOf (*candidate); liesOnTheWay (theirs, mine) == Reach::yes || liesOnTheWay (mine, theirs) == Reach::yes)
+                tied.insert (candidate->id);
+    std::map<String, std::set<String>> rowKinds, entryKinds;
+    for (const auto& [i, row] : pairs)
+        if (tied.count (row->statementId) > 0)
+        {
+            rowKinds[kindOf (statement.items[i])].insert (kindOf (*row));
+            entryKinds[kindOf (*row)].insert (kindOf (statement.items[i]));
+        }
+    std::set<const StoredEntry*> takenHere;
+    for (const auto& [i, row] : pairs)
+        if (auto& e = d.entries[i]; e.way == EntryDecision::Way::book && tied.count (row->statementId) > 0 && takenHere.count (row) == 0
+            && rowKinds[kindOf (statement.items[i])].size() == 1 && entryKinds[kindOf (*row)].size() == 1
+            && (row->statementId == ownRow || taking.take (row->id)))
+        {
+            takenHere.insert (row);
+            e.way = EntryDecision::Way::recognised;
+            e.as = row;
+        }
+}
+
 /** Each entry of a statement that is not the person's whole: its own row exported again, held
     already on a statement that may hold it, a row of a statement the bank corrected as the bank
     changed it, or decided against the entries alike on the others. */
@@ -722,6 +805,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
                 d.gone.push_back (&on.rows[r]);
     }
     const auto changed = corrected ? changedRows (statement.items, same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
+    provenByBalances (statement, known, ownRow, holders, paired.own, taking, d);
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {

@@ -319,7 +319,12 @@ struct StatementDecision
     (holdersOf) is recognised there, each row for one entry, and one alike in
     part to such a one (also booked on the same day with another value day) is the person's. On its own statement
     an entry is left for the person when another row of its side and amount is there (all of them
-    in one word where they differ from those rows in the bank's references alone). An entry alike
+    in one word where they differ from those rows in the bank's references alone). An entry that is
+    a row in every fact but a counterparty the two name by no fact in common (the account on one,
+    the name on the other) is recognised there only where the balances leave it no other row (the
+    row's statement this one known again with the same balances, or one whose way lies on this
+    one's or this one's on it, and no other entry or row of the two kinds alike): else the person
+    says, whatever the bank's reference on both. An entry alike
     to one on another statement is booked where the statement's balances count it (its entries add
     up to its closing less its opening), unless the bank's own reference names the booked one: the
     two proofs disagree and the person says; where the balances do not count it, it is recognised

@@ -26,16 +26,31 @@ Span bookedSpanOf (const Banka::Statement& statement);
     that agree most are the ones shown beside it. */
 int likeness (const Banka::Item& item, const StoredEntry& s);
 
-/** What the counterparties of an entry and a row tell of each other: the same party (by its
-    account or its name, or neither naming any), another, or nothing where they have no fact in
-    common (an account on one side, a name on the other; a row that kept none). */
+/** What the counterparties of an entry and a row tell of each other, by the facts both give (an
+    account, a name): the same party (every fact both give agrees, or neither names any), alike
+    (one fact agrees, the other is written otherwise), another (facts in common, none agrees), or
+    nothing where they have no fact in common (an account on one side, a name on the other; a row
+    that kept none). The one comparison every decision on a booked row makes of its counterparty. */
 enum class Counterparty
 {
     same,
+    alike,
     other,
     unknown
 };
-Counterparty counterpartyOf (const Banka::Item& item, const StoredEntry& row);
+/** How names are compared: as another export may write them (plain), or, for a party with no
+    account on either side, as written. */
+enum class Names
+{
+    plain,
+    asWritten
+};
+Counterparty counterpartyOf (const Banka::Item& item, const StoredEntry& row, Names names = Names::plain);
+
+/** Whether the entry is the row in every fact but a counterparty the two give no fact in common
+    of: as sameEntry has it on its own statement (`onItsStatement`), as agreement has it in full on
+    another. What tells nothing for the pairing nor against it, which only the balances decide. */
+bool sameButUncompared (const Banka::Item& item, const StoredEntry& s, bool onItsStatement);
 
 /** The day the bank booked the entry on: its booking day, else its own value day, else its
     statement's day (a statement over several days has no one day for its entries). */

@@ -28,17 +28,27 @@ String bookedOn (const Banka::Item& item)
     return item.bookingDay.isNotEmpty() ? item.bookingDay : item.valueDay.isNotEmpty() ? item.valueDay : item.statementDay;
 }
 
-Counterparty counterpartyOf (const Banka::Item& item, const StoredEntry& row)
+Counterparty counterpartyOf (const Banka::Item& item, const StoredEntry& row, Names names)
 {
     if (! row.knowsCounterparty)
         return Counterparty::unknown;
-    const bool accounts = item.counterparty.isNotEmpty() && row.account.isNotEmpty();
-    const bool names = item.trIme.isNotEmpty() && row.name.isNotEmpty();
-    if ((accounts && item.counterparty == row.account) || (names && plain (item.trIme) == plain (row.name)))
+    const bool bothAccounts = item.counterparty.isNotEmpty() && row.account.isNotEmpty();
+    const bool bothNames = item.trIme.isNotEmpty() && row.name.isNotEmpty();
+    if (! bothAccounts && ! bothNames)
+    {
+        // Neither naming any party is the same (a bank's own charge may name none); one naming it
+        // by its account and the other by its name alone leaves nothing to compare.
+        const bool none = item.counterparty.isEmpty() && row.account.isEmpty() && item.trIme.isEmpty() && row.name.isEmpty();
+        return none ? Counterparty::same : Counterparty::unknown;
+    }
+    const bool accountAgrees = bothAccounts && item.counterparty == row.account;
+    // A party with no account on either side is known by its name alone: asked as written, another
+    // form of it is the person's to judge.
+    const bool asWritten = names == Names::asWritten && item.counterparty.isEmpty() && row.account.isEmpty();
+    const bool nameAgrees = bothNames && (asWritten ? item.trIme == row.name : plain (item.trIme) == plain (row.name));
+    if ((! bothAccounts || accountAgrees) && (! bothNames || nameAgrees))
         return Counterparty::same;
-    if (item.counterparty.isEmpty() && row.account.isEmpty() && item.trIme.isEmpty() && row.name.isEmpty())
-        return Counterparty::same;
-    return accounts || names ? Counterparty::other : Counterparty::unknown;
+    return accountAgrees || nameAgrees ? Counterparty::alike : Counterparty::other;
 }
 
 std::optional<int> dayNumber (const String& day)
@@ -356,7 +366,12 @@ Banka::Resembled StoredEntry::shown() const
     return r;
 }
 
-Agreement agreement (const Banka::Item& item, const StoredEntry& s)
+namespace
+{
+using detail::Counterparty;
+
+/** agreement() with what the counterparties tell of each other given (`party`). */
+Agreement agreementWith (const Banka::Item& item, const StoredEntry& s, Counterparty party)
 {
     if (s.debit != item.debit || s.amount != item.amount || s.ref != item.ref)
         return Agreement::none;
@@ -366,10 +381,8 @@ Agreement agreement (const Banka::Item& item, const StoredEntry& s)
         // day: the bank may have moved the value day of the one payment. The person says, both
         // value days shown.
         const bool sameBookingDay = s.knowsDays && s.statementBookingDay == detail::bookedOn (item);
-        const bool sameCounterparty = s.knowsCounterparty
-                                      && (item.counterparty.isNotEmpty() ? s.account == item.counterparty
-                                                                         : item.trIme.isNotEmpty() && plain (s.name) == plain (item.trIme));
-        return sameBookingDay && sameCounterparty && ! conflicting (item.acctSvcrRef, s.acctSvcrRef) ? Agreement::part : Agreement::none;
+        const bool samePayer = s.knowsCounterparty && party != Counterparty::other;
+        return sameBookingDay && samePayer && ! conflicting (item.acctSvcrRef, s.acctSvcrRef) ? Agreement::part : Agreement::none;
     }
     const bool namedAlike = item.acctSvcrRef.isNotEmpty() && detail::sameReference (item.acctSvcrRef, s.acctSvcrRef);
     // Where either gives a value day alone, the value days are all the two have to agree on: the
@@ -384,30 +397,18 @@ Agreement agreement (const Banka::Item& item, const StoredEntry& s)
         // it is the same entry.
         daysAgree = namedAlike;
     // References the bank gave both, and gave otherwise, tell two entries apart.
-    if (! daysAgree || conflicting (item.acctSvcrRef, s.acctSvcrRef))
+    if (! daysAgree || conflicting (item.acctSvcrRef, s.acctSvcrRef) || party == Counterparty::other)
         return Agreement::none;
-    const bool accountAgrees = ! s.knowsCounterparty || s.account == item.counterparty;
-    const bool nameAgrees = ! s.knowsCounterparty || plain (s.name) == plain (item.trIme);
-    // A fact of the counterparty one of them leaves out tells nothing where the other fact is
-    // given by both and agrees: a bank names a payer by its account alone on one export, by both
-    // on another.
-    const bool bothAccounts = s.account.isNotEmpty() && item.counterparty.isNotEmpty();
-    const bool bothNames = s.name.isNotEmpty() && item.trIme.isNotEmpty();
-    // With no fact in common (the account on one, the name on the other) the bank's own
-    // reference on both names the entry.
-    const bool sameCounterparty = (accountAgrees && nameAgrees)
-                                  || ((bothAccounts || bothNames) && (! bothAccounts || accountAgrees) && (! bothNames || nameAgrees))
-                                  || (! bothAccounts && ! bothNames && namedAlike);
-    if (sameCounterparty && sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme)))
+    // A row that kept no counterparty is known by the rest, as an earlier version booked it. A
+    // counterparty named otherwise beside the fact that agrees, or by no fact in common, tells
+    // nothing against the rest: the person says.
+    if ((! s.knowsCounterparty || party == Counterparty::same) && sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme)))
         return Agreement::full;
-    // A counterparty with no fact in common tells nothing against the rest, which agrees.
-    const bool counterpartyInPart = (accountAgrees && item.counterparty.isNotEmpty()) || (nameAgrees && item.trIme.isNotEmpty())
-                                    || (item.counterparty.isEmpty() && item.trIme.isEmpty() && accountAgrees && nameAgrees)
-                                    || detail::counterpartyOf (item, s) == detail::Counterparty::unknown;
-    return counterpartyInPart ? Agreement::part : Agreement::none;
+    return Agreement::part;
 }
 
-bool sameEntry (const Banka::Item& item, const StoredEntry& s)
+/** sameEntry() with what the counterparties tell of each other given (`party`). */
+bool sameEntryWith (const Banka::Item& item, const StoredEntry& s, Counterparty party)
 {
     if (s.debit != item.debit || s.amount != item.amount || ! detail::sameReference (s.ref, item.ref))
         return false;
@@ -420,25 +421,34 @@ bool sameEntry (const Banka::Item& item, const StoredEntry& s)
         return false;
     if (conflicting (item.acctSvcrRef, s.acctSvcrRef) || conflicting (item.ntryRef, s.ntryRef))
         return false;
-    if (s.knowsCounterparty)
-    {
-        // The facts of the counterparty both give agree, and they give one in common (or none at
-        // all): an export that names the payer by its account alone, or its name alone, leaves
-        // the other fact out, it does not say another.
-        const bool bothAccounts = s.account.isNotEmpty() && item.counterparty.isNotEmpty();
-        const bool bothNames = s.name.isNotEmpty() && item.trIme.isNotEmpty();
-        if (bothAccounts && s.account != item.counterparty)
-            return false;
-        // A party with no account is known by its name alone: another form of it is the person's to judge.
-        if (bothNames && (s.account.isEmpty() && item.counterparty.isEmpty() ? s.name != item.trIme : plain (s.name) != plain (item.trIme)))
-            return false;
-        // With none in common, the bank's own reference on both names the entry.
-        if (! bothAccounts && ! bothNames && (s.account.isNotEmpty() || item.counterparty.isNotEmpty() || s.name.isNotEmpty() || item.trIme.isNotEmpty())
-            && ! (item.acctSvcrRef.isNotEmpty() && detail::sameReference (item.acctSvcrRef, s.acctSvcrRef)))
-            return false;
-    }
+    // The facts of the counterparty both give agree, and they give one in common (or none at
+    // all): an export that names the payer by its account alone, or its name alone, leaves the
+    // other fact out, it does not say another. A row that kept none is known by the rest.
+    if (s.knowsCounterparty && party != Counterparty::same)
+        return false;
     return sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme));
 }
+} // namespace
+
+Agreement agreement (const Banka::Item& item, const StoredEntry& s)
+{
+    return agreementWith (item, s, detail::counterpartyOf (item, s));
+}
+
+bool sameEntry (const Banka::Item& item, const StoredEntry& s)
+{
+    return sameEntryWith (item, s, detail::counterpartyOf (item, s, detail::Names::asWritten));
+}
+
+namespace detail
+{
+bool sameButUncompared (const Banka::Item& item, const StoredEntry& s, bool onItsStatement)
+{
+    if (! s.knowsCounterparty || counterpartyOf (item, s) != Counterparty::unknown)
+        return false;
+    return onItsStatement ? sameEntryWith (item, s, Counterparty::same) : agreementWith (item, s, Counterparty::same) == Agreement::full;
+}
+} // namespace detail
 
 namespace detail
 {

@@ -714,7 +714,11 @@ std::vector<Pair> pairs()
     monthByName.entries[0] = byName (d1);
     out.push_back ({ "the month naming a payer by the name alone after the days' statements", File { first, secondDay }, monthByName, 1, 3, 0,
                      "IZP-D1:1,IZP-D2:2,IZP-M:1" });
-    // No fact of the counterparty in common: the bank's own reference on both names the entry.
+    // No fact of the counterparty in common (the account on one, the name on the other): the
+    // balances decide, never the bank's reference alone. The day lies on the way of the month,
+    // whose rows add up to its balances, and of the month's rows only one agrees with the day's
+    // entry in every other fact; a statement known again with the same balances holds only the
+    // stored one's entries.
     Stmt monthNamedByAccount = month;
     monthNamedByAccount.entries[0] = named (byAccount (d1), "R71");
     const Stmt firstNamedByName { "IZP-D1", "2026-12-01", {}, {}, 100000, { named (byName (d1), "R71") } };
@@ -723,6 +727,24 @@ std::vector<Pair> pairs()
     out.push_back ({ "a re-export naming the payer by the name alone where the first named it by the account alone, the bank's reference on both",
                      Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (byAccount (p), "R1") } },
                      Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (byName (p), "R1") } }, 0, 1, 0, "IZP-A:1" });
+    // Without the bank's reference on either, the balances alone: the day's statement stored lies
+    // on the way of the month, of whose entries only one agrees with its row in every other fact;
+    // the day lies on the way of the month stored after the second day's statement, whose rows
+    // and the movement of those the days booked reach its balances one way alone.
+    Stmt monthByNameAlone = month;
+    monthByNameAlone.entries[0] = byName (d1);
+    out.push_back ({ "the month naming a payer by the name alone after the day's statement naming it by the account alone",
+                     Stmt { "IZP-D1", "2026-12-01", {}, {}, 100000, { byAccount (d1) } }, monthByNameAlone, 3, 1, 0, "IZP-D1:1,IZP-M:3" });
+    out.push_back ({ "a day's statement naming its payer by the name alone after the month naming it by the account alone and the second day's statement",
+                     File { secondDay, monthByAccount }, Stmt { "IZP-D1", "2026-12-01", {}, {}, 100000, { byName (d1) } }, 0, 1, 0,
+                     "IZP-D2:2,IZP-M:2,IZP-D1:0", "", false, 4 });
+    // Two of the month's entries agree with the day's entry in every fact but the payer, each
+    // named by an account alone: the balances leave a choice, which the bank's reference on one
+    // does not make.
+    Stmt monthOfTwoPayers = monthNamedByAccount;
+    monthOfTwoPayers.entries.insert (monthOfTwoPayers.entries.begin() + 1, with (byAccount (d1), [] (Entry& e) { e.account = kPayerQ; }));
+    out.push_back ({ "a day's statement naming its payer by the name alone after the month naming two payers of its amount by their accounts alone",
+                     monthOfTwoPayers, firstNamedByName, 0, 0, 1, "IZP-M:5", "entry" });
 
     // 24. An entry a statement gives by its value day alone is known on that day, wherever the
     // statement's own days lie: a statement whose days meet it holds it, in either order. Monday's
@@ -1041,6 +1063,53 @@ TEST (BankaRepeats, ALeftEntryIsBookedOnceOnThePersonsWord)
     EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "iban", "stranka" }), before);
 }
 
+
+// A payer the entry and the booked rows name by no fact in common (the rows by their accounts
+// alone, the entry by its name alone) tells nothing: where two rows the balances leave it would
+// both be the entry but for their payers, the bank's reference on one of them does not choose.
+// The entry is put to the person beside both, each with its payer as its file named it, and the
+// person's word books it.
+TEST (BankaRepeats, AnEntryTiedToARowByTheBanksReferenceAloneIsAskedShowingBothPayers)
+{
+    const auto d1 = with (dated (Entry(), "2026-12-01"), [] (Entry& e) {
+        e.reference = "SI00 71";
+        e.acctSvcrRef = "R71";
+    });
+    const auto byAccount = [] (Entry e) { e.payer = {}; return e; };
+    const auto otherPayer = with (byAccount (d1), [] (Entry& e) {
+        e.account = kPayerQ;
+        e.acctSvcrRef = {};
+    });
+    const auto d2 = with (dated (Entry(), "2026-12-02"), [] (Entry& e) {
+        e.amount = "20.00";
+        e.reference = "SI00 72";
+    });
+    Stmt month { "IZP-M", "2026-12-31", {}, {}, 100000, { byAccount (d1), otherPayer, d2 } };
+    month.from = "2026-12-01";
+    month.to = "2026-12-31";
+    TwoStatements files (month, Stmt { "IZP-D1", "2026-12-01", {}, {}, 100000, { with (d1, [] (Entry& e) { e.account = {}; }) } });
+    auto& b = files.bookBoth();
+
+    EXPECT_EQ (b.getBooked(), 0);
+    EXPECT_EQ (b.getSkipped(), 0);
+    ASSERT_EQ (b.getSuspects().size(), 1u);
+    const auto& left = b.getSuspects()[0];
+    EXPECT_EQ (left.item.trIme, "Kupec P");
+    EXPECT_EQ (left.item.counterparty, "");
+    StringArray payers;
+    for (const auto& row : left.resembles)
+    {
+        EXPECT_EQ (row.statement, "IZP-M");
+        EXPECT_TRUE (row.knowsCounterparty);
+        payers.add (row.account);
+    }
+    payers.sort (false);
+    EXPECT_EQ (payers, StringArray (kPayerP, kPayerQ));
+
+    const auto ids = Banka::bookLeft (b.getSuspects());
+    ASSERT_EQ (ids.size(), 1u);
+    EXPECT_EQ (files.entriesOf ("IZP-D1"), StringArray (String (ids[0])));
+}
 
 // A statement that may be the stored one under a new label, number and bank references is one
 // question: left unticked it is the stored one (the report says so, and its payments are searched
