@@ -726,14 +726,16 @@ std::vector<Pair> pairs()
 
 using namespace bank_repeats;
 
+namespace bank_repeats
+{
 // Each pair in the three versions: what the second statement booked, recognised and left, and
 // the statement rows afterwards. Every file passes its version's schema.
-TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
+void expectEachPairBooksEveryPaymentOnce (const std::vector<Pair>& table)
 {
     for (const String version : { "02", "04", "08" })
     {
         VTEST_CONFORMANCE_FILE (xsd, "camt053/camt.053.001." + version + ".xsd");
-        for (const auto& pair : pairs())
+        for (const auto& pair : table)
         {
             SCOPED_TRACE (String ("camt.053.001.") + version + ": " + pair.what);
             std::optional<vtest::TimeZone> clock;
@@ -810,6 +812,12 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
                            tokens (pair.days));
         }
     }
+}
+} // namespace bank_repeats
+
+TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
+{
+    expectEachPairBooksEveryPaymentOnce (pairs());
 }
 
 // A statement is stored, and so listed in the bank window, under the first day of its period:
