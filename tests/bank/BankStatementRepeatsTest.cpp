@@ -1444,3 +1444,46 @@ TEST (BankaRepeats, TwoWorkstationsWordsOnOneLeftEntryBookItOnce)
     said.sort (false);
     EXPECT_EQ (said, StringArray ("0|125" + decimalSeparator() + "00 Kupec P SI0031-1-20261: ImportBank_zeKnjizena" + label + " 2026-12-04", id + "|"));
 }
+
+namespace bank_repeats
+{
+/** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
+std::vector<Pair> unmendedPairs()
+{
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e.bookingDay = e.valueDay = day;
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    const auto p = on (Entry(), "2026-12-04", "125.00", "SI00 31");
+    const auto forty = on (Entry(), "2026-12-04", "40.00", "SI00 95");
+    const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
+    const auto twentieth = with (on (Entry(), "2026-12-20", "7.00", "SI00 74"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    Stmt month { "IZP-M", "2026-12-31", {}, {}, 100000, { p, forty, twentieth } };
+    month.from = "2026-12-01";
+    month.to = "2026-12-31";
+    const Stmt dayWrittenOtherwise { "IZP-A", "2026-12-04", {}, "7", 100000, { p, fortyFive } };
+
+    std::vector<Pair> out;
+    // Known unmended: a day's statement and the month that holds it write one entry in another
+    // amount (the bank's run went wrong on one of them): the second books its own beside the
+    // first's, nothing asked, though the month's balances do not count the stored day's row (the
+    // day stored first books 2, the 40.00 beside the 45.00; the month first books the 45.00).
+    // Rows are found alike only by side, amount and day (`Compared::alike`, src/bank/BookedEntries.cpp),
+    // so a row the holder writes in another amount is never beside the entry, and nothing asks
+    // whether the holder's rows are all among the statement's entries.
+    out.push_back ({ "the month writing a stored day's entry in another amount", dayWrittenOtherwise, month, 1, 1, 1, "IZP-A:2,IZP-M:1", "entry" });
+    out.push_back ({ "a day's statement writing an entry of the stored month in another amount", month, dayWrittenOtherwise, 0, 1, 1, "IZP-M:3", "entry" });
+    return out;
+}
+} // namespace bank_repeats
+
+// Known unmended: the pairs above, each as the statement-pair table expects it.
+TEST (BankaRepeats, DISABLED_EachUnmendedPairBooksEveryPaymentOnce)
+{
+    expectEachPairBooksEveryPaymentOnce (unmendedPairs());
+}

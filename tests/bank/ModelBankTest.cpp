@@ -7,7 +7,8 @@
 // statement keeps the bank's balances of one of its issues, with rows only of that issue's entries.
 // CI runs a fixed set of seeds; VINDORO_MODEL_BANK_SEEDS=n runs n seeds from
 // VINDORO_MODEL_BANK_FIRST_SEED (default 1) and prints the smallest failing set each failure
-// shrinks to; VINDORO_MODEL_BANK_FORMS=all lets through the forms held back from CI, and
+// shrinks to; VINDORO_MODEL_BANK_FORMS=all (or some of "periods,fetches") lets through the forms
+// held back from CI, and
 // VINDORO_MODEL_BANK_SHRINK=no prints each failing seed's faults at once, to survey many seeds.
 #include "bank/Banka.h"
 #include "bank/CamtWriter.h"
@@ -100,7 +101,13 @@ struct Forms
     /** The day's fetch sent on a day whose run goes wrong, its entry as wrong as the run's. */
     bool fetchesOfMisstatedDays = false;
 
-    static Forms all() { return { true, true }; }
+    /** "all", or the names of the forms let through, joined by commas ("periods,fetches"). */
+    static Forms named (const String& names)
+    {
+        const auto all = names == "all";
+        const auto list = StringArray::fromTokens (names, ",", {});
+        return { all || list.contains ("periods"), all || list.contains ("fetches") };
+    }
 };
 
 class Drawing
@@ -705,7 +712,7 @@ TEST (ModelBank, EveryTruePaymentIsBookedOnceWhateverFilesTheBankSends)
     const std::uint32_t first = from != nullptr ? (std::uint32_t) std::strtoul (from, nullptr, 10) : asked != nullptr ? 1 : kCiFirstSeed;
     const std::uint32_t seeds = asked != nullptr ? (std::uint32_t) std::strtoul (asked, nullptr, 10) : kCiSeeds;
     const auto* forms = std::getenv ("VINDORO_MODEL_BANK_FORMS");
-    const auto allowed = forms != nullptr && String (forms) == "all" ? Forms::all() : Forms();
+    const auto allowed = forms != nullptr ? Forms::named (forms) : Forms();
     std::map<String, juce::File> schemas;
     for (const String version : { "02", "04", "08" })
     {
