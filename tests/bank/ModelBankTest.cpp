@@ -9,7 +9,9 @@
 // VINDORO_MODEL_BANK_FIRST_SEED (default 1) and prints the smallest failing set each failure
 // shrinks to; VINDORO_MODEL_BANK_FORMS=all (or some of "periods,fetches") lets through the forms
 // held back from CI, and
-// VINDORO_MODEL_BANK_SHRINK=no prints each failing seed's faults at once, to survey many seeds.
+// VINDORO_MODEL_BANK_SHRINK=no prints each failing seed's faults at once, to survey many seeds;
+// VINDORO_MODEL_BANK_FAULT=twice (missing, extra, asked, refused, balances) shrinks each seed
+// to its fault of that kind, where it has one.
 #include "bank/Banka.h"
 #include "bank/CamtWriter.h"
 #include "support/Conformance.h"
@@ -681,19 +683,48 @@ Draw without (const Draw& d, size_t file, size_t place)
     return out;
 }
 
-/** The smallest draw found that still fails: statements left out one by one while it does. */
-Draw shrunk (Draw d, const juce::File& xsd)
+/** The kind of fault a line of `faultsOf` names: a payment booked twice ("twice"), one not booked
+    ("missing"), a row of no payment ("extra"), a question the facts decide ("asked"), a file
+    refused ("refused"), a stored statement's balances ("balances"). */
+String kindOf (const String& fault)
+{
+    if (fault.contains (" asks of "))
+        return "asked";
+    if (fault.contains (" refused"))
+        return "refused";
+    if (fault.startsWith ("stored statement"))
+        return "balances";
+    if (fault.contains (" booked for "))
+    {
+        const auto got = fault.fromLastOccurrenceOf (": ", false, false).getIntValue();
+        const auto want = fault.fromLastOccurrenceOf (" booked for ", false, false).getIntValue();
+        return got < want ? "missing" : want == 0 ? "extra" : "twice";
+    }
+    return "other";
+}
+
+bool hasKind (const StringArray& faults, const String& kind)
+{
+    return std::any_of (faults.begin(), faults.end(), [&] (const String& f) { return kindOf (f) == kind; });
+}
+
+/** The smallest draw found that still fails with a fault of `kind`: statements left out one by
+    one while it does, so that a seed failing in several ways shrinks to the way asked. */
+Draw shrunk (Draw d, const juce::File& xsd, const String& kind)
 {
     for (bool smaller = true; smaller;)
     {
         smaller = false;
-        for (size_t f = 0; f < d.files.size() && ! smaller; ++f)
-            for (size_t i = 0; i < d.files[f].size() && ! smaller; ++i)
-                if (auto less = without (d, f, i); ! faultsOf (less, xsd).isEmpty())
+        for (size_t f = 0; f < d.files.size(); ++f)
+            // Where a statement is left out, its place holds the next one (or the next file's first).
+            for (size_t i = 0; f < d.files.size() && i < d.files[f].size();)
+                if (auto less = without (d, f, i); hasKind (faultsOf (less, xsd), kind))
                 {
                     d = std::move (less);
                     smaller = true;
                 }
+                else
+                    ++i;
     }
     return d;
 }
@@ -733,9 +764,13 @@ TEST (ModelBank, EveryTruePaymentIsBookedOnceWhateverFilesTheBankSends)
             ADD_FAILURE() << "seed " << seed << ":\n    " << faults.joinIntoString ("\n    ");
             continue;
         }
-        const auto smallest = shrunk (d, xsd);
+        const auto* wanted = std::getenv ("VINDORO_MODEL_BANK_FAULT");
+        const auto kind = wanted != nullptr ? String (wanted) : kindOf (faults[0]);
+        if (! hasKind (faults, kind))
+            continue;
+        const auto smallest = shrunk (d, xsd, kind);
         const auto files = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("model-bank-seed-" + String ((int) seed));
-        ADD_FAILURE() << "seed " << seed << ", shrunk to (its files in " << files.getFullPathName() << "):\n"
+        ADD_FAILURE() << "seed " << seed << ", its fault of kind " << kind << " shrunk to (its files in " << files.getFullPathName() << "):\n"
                       << describe (smallest) << "\n  faults:\n    " << faultsOf (smallest, xsd, files).joinIntoString ("\n    ");
     }
     EXPECT_EQ (failed, 0) << "of " << seeds << " seeds from " << first;
