@@ -1478,6 +1478,15 @@ std::vector<Pair> unmendedPairs()
     // whether the holder's rows are all among the statement's entries.
     out.push_back ({ "the month writing a stored day's entry in another amount", dayWrittenOtherwise, month, 1, 1, 1, "IZP-A:2,IZP-M:1", "entry" });
     out.push_back ({ "a day's statement writing an entry of the stored month in another amount", month, dayWrittenOtherwise, 0, 1, 1, "IZP-M:3", "entry" });
+    // The same where the bank's correction of the day comes in one file before the week: the
+    // correction asks its change, and the week books the corrected 40.00 beside the stored 45.00.
+    Stmt week { "IZP-W", "2026-11-30", {}, {}, 100000, { p, forty, with (twentieth, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-05"; }) } };
+    week.from = "2026-11-30";
+    week.to = "2026-12-06";
+    auto corrected = dayWrittenOtherwise;
+    corrected.entries = { p, forty };
+    out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
+                     "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
     return out;
 }
 } // namespace bank_repeats
