@@ -1487,6 +1487,38 @@ std::vector<Pair> unmendedPairs()
     corrected.entries = { p, forty };
     out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
                      "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
+
+    // Monday's statement and the days before it it reaches back to by its entries' days.
+    const auto sunday = with (on (Entry(), "2026-11-22", "298.17", "SI00 936"), [] (Entry& e) { e.debit = true; });
+    const auto wednesday = with (on (Entry(), "2026-11-18", "20.00", "SI00 26"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    Stmt weekByBalances { "TED-1116", "2026-11-16", {}, {}, 100000, { wednesday, sunday } };
+    weekByBalances.openingDay = "2026-11-15";
+    weekByBalances.closingDay = "2026-11-22";
+    auto sundayValued = sunday;
+    sundayValued.bookingDay = {};
+    // Known unmended: the week, known by its balances' days, holds Sunday's entry; Monday's
+    // statement, opening where the week stood before it, gives that entry by its value day alone
+    // and books it again (2 rows for 1; the other way round from the disabled test of the week
+    // after Monday's statement): a statement's days reach back only by its entries' booking days
+    // (`spanOf`, src/bank/BookedRecords.cpp), so Monday's never meet the week's.
+    out.push_back ({ "Monday's statement giving Sunday's entry by its value day alone after the week that holds it", weekByBalances,
+                     Stmt { "IZP-1123", "2026-11-23", {}, "6", 102000, { sundayValued } }, 0, 1, 0, "TED-1116:2,IZP-1123:0" });
+    // Known unmended: Monday's final, opening with Sunday's closing (PRCD), holds Saturday's entry;
+    // the day's fetch, opening where the final does and holding that entry and one of Monday's,
+    // books both again (5 rows for 3). Without the PRCD opening, or without Saturday's entry, the
+    // fetch is known as held. As far as read: the two are stored under other days, so `mayHold`
+    // (src/bank/BookedEntries.cpp) finds them no same-day pair of one opening, and their spans,
+    // the very same days, it takes for one statement's or two that follow one another.
+    const auto saturdayPaid = with (on (Entry(), "2026-12-05", "459.84", "SI00 921"), [] (Entry& e) { e.debit = true; });
+    const auto mondayIn = on (Entry(), "2026-12-07", "125.00", "SI00 22");
+    Stmt mondayFinal { "IZP-1207", "2026-12-07", {}, "9", 100000, { saturdayPaid, mondayIn, dated (bankCharge ({}, {}), "2026-12-07") } };
+    mondayFinal.openingBalance = "PRCD";
+    mondayFinal.openingDay = "2026-12-06";
+    out.push_back ({ "the day's fetch holding Saturday's entry after Monday's final opening with Sunday's closing", mondayFinal,
+                     Stmt { "INTRADAY-1207", "2026-12-07", {}, {}, 100000, { saturdayPaid, mondayIn } }, 0, 2, 0, "IZP-1207:3,INTRADAY-1207:0" });
     return out;
 }
 } // namespace bank_repeats
