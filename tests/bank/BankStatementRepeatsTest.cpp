@@ -1478,6 +1478,14 @@ std::vector<Pair> unmendedPairs()
     // whether the holder's rows are all among the statement's entries.
     out.push_back ({ "the month writing a stored day's entry in another amount", dayWrittenOtherwise, month, 1, 1, 1, "IZP-A:2,IZP-M:1", "entry" });
     out.push_back ({ "a day's statement writing an entry of the stored month in another amount", month, dayWrittenOtherwise, 0, 1, 1, "IZP-M:3", "entry" });
+    // The same between the day's fetch and its final statement, opening alike, in either order
+    // (the fetch taken while the run wrote the amount wrongly): the final's 40.00 is booked
+    // beside the fetch's 45.00, or the fetch's beside the final's.
+    const Stmt fetchWrittenOtherwise { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fortyFive } };
+    const Stmt dayFinal { "IZP-A", "2026-12-04", {}, "7", 100000, { forty, p } };
+    out.push_back ({ "the day's final writing the fetch's entry in another amount", fetchWrittenOtherwise, dayFinal, 1, 0, 1, "INTRADAY-1204:1,IZP-A:1",
+                     "entry" });
+    out.push_back ({ "the day's fetch writing an entry of the stored final in another amount", dayFinal, fetchWrittenOtherwise, 0, 0, 1, "IZP-A:2", "entry" });
     // The same where the bank's correction of the day comes in one file before the week: the
     // correction asks its change, and the week books the corrected 40.00 beside the stored 45.00.
     Stmt week { "IZP-W", "2026-11-30", {}, {}, 100000, { p, forty, with (twentieth, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-05"; }) } };
