@@ -1527,6 +1527,26 @@ std::vector<Pair> unmendedPairs()
     mondayFinal.openingDay = "2026-12-06";
     out.push_back ({ "the day's fetch holding Saturday's entry after Monday's final opening with Sunday's closing", mondayFinal,
                      Stmt { "INTRADAY-1207", "2026-12-07", {}, {}, 100000, { saturdayPaid, mondayIn } }, 0, 2, 0, "IZP-1207:3,INTRADAY-1207:0" });
+    // Known unmended: Monday in two runs, the second opening where the first closed, each reaching
+    // back to the weekend: the first holds Saturday's payment and Sunday's, the second the same
+    // customer's second payment of Sunday alike in every fact, and Monday's. The second run
+    // stored first takes the first's Sunday payment for its own and drops it (3 rows for 4),
+    // though the balances prove the runs follow one another: `mayHold`
+    // (src/bank/BookedEntries.cpp) takes two statements for one after the other only where the
+    // later's days begin after the earlier's end, which runs reaching back to the same weekend
+    // never do.
+    const auto saturdayIn = with (on (Entry(), "2026-11-28", "60.00", "SI00 12"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    const auto sundayIn = on (Entry(), "2026-11-29", "867.56", "SI00 13"), mondayQ = with (on (Entry(), "2026-11-30", "20.00", "SI00 15"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    const Stmt firstRun { "IZP-1130-1", "2026-11-30", {}, "7", 100000, { saturdayIn, sundayIn } };
+    const Stmt secondRun { "IZP-1130-2", "2026-11-30", {}, "8", 100000 + 6000 + 86756, { sundayIn, mondayQ } };
+    out.push_back ({ "Monday's second run, then its first, each with a payment of Sunday alike in every fact", secondRun, firstRun, 2, 0, 0,
+                     "IZP-1130-2:2,IZP-1130-1:2" });
     return out;
 }
 } // namespace bank_repeats
