@@ -1547,6 +1547,25 @@ std::vector<Pair> unmendedPairs()
     const Stmt secondRun { "IZP-1130-2", "2026-11-30", {}, "8", 100000 + 6000 + 86756, { sundayIn, mondayQ } };
     out.push_back ({ "Monday's second run, then its first, each with a payment of Sunday alike in every fact", secondRun, firstRun, 2, 0, 0,
                      "IZP-1130-2:2,IZP-1130-1:2" });
+    // Known unmended: the bank's two charges of a Tuesday, the second booked on Wednesday with
+    // Tuesday's value day; the day's statement holds the first, the month giving value days alone
+    // both, then the week giving booking days books the second a third time (3 charges for 2).
+    // As far as read: the month's second charge took a row the day's statement had not, by its
+    // value day, while the week looks for Wednesday's charge by its booking day (the held index
+    // by booking day in src/bank/FileBooked.cpp and `Compared::alike`), where no row is.
+    const auto tuesdayCharge = bankCharge ("2026-11-24", "2026-11-24"), wednesdayCharge = bankCharge ("2026-11-25", "2026-11-24");
+    const auto valuedBefore = with (on (Entry(), "2026-11-24", "20.00", "SI00 2"), [] (Entry& e) { e.valueDay = "2026-11-23"; });
+    const auto thursday = on (Entry(), "2026-11-26", "551.99", "SI00 4");
+    const auto byValueDay = [] (Entry e) { e.bookingDay = {}; return e; };
+    Stmt novemberByValueDays { "MES-11", "2026-11-01", {}, {}, 100000,
+                               { byValueDay (tuesdayCharge), byValueDay (valuedBefore), byValueDay (wednesdayCharge), byValueDay (thursday) } };
+    novemberByValueDays.from = "2026-11-01";
+    novemberByValueDays.to = "2026-11-30";
+    Stmt weekOfCharges { "TED-1123", "2026-11-23", {}, {}, 100000, { tuesdayCharge, valuedBefore, wednesdayCharge, thursday } };
+    weekOfCharges.from = "2026-11-23";
+    weekOfCharges.to = "2026-11-29";
+    out.push_back ({ "the week after a day's charge and the month giving both charges by their value days", File { Stmt { "IZP-1124", "2026-11-24", {}, "1", 100000, { tuesdayCharge, valuedBefore } }, novemberByValueDays },
+                     weekOfCharges, 0, 4, 0, "IZP-1124:2,MES-11:2,TED-1123:0", "", false, 4 });
     return out;
 }
 } // namespace bank_repeats
