@@ -1575,3 +1575,43 @@ TEST (BankaRepeats, DISABLED_EachUnmendedPairBooksEveryPaymentOnce)
 {
     expectEachPairBooksEveryPaymentOnce (unmendedPairs());
 }
+
+// Known unmended: one file holding a statement of the other account, then a day's statement with
+// one amount written wrongly, then the bank's correction of it under another label with the same
+// legal number: the correction asks its change, and the person's tick is refused as leaving the
+// rows at neither closing, though the change alone takes them to the bank's. Without the other
+// account's statement first in the file the tick is taken. Not yet read through; likely: the rows a file books
+// stand in by ids counting down in file order over both accounts (`decide`,
+// src/bank/BookedEntries.cpp), and the row the change replaces is resolved from them
+// (`Banka::record`, src/bank/BankaReport.cpp) as if the account's statements were the file's.
+TEST (BankaRepeats, DISABLED_ACorrectionInAFileAfterTheOtherAccountsStatementTakesItsTick)
+{
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e.bookingDay = e.valueDay = day;
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    auto otherAccounts = Stmt { "IZP-B-1202-1", "2026-12-02", {}, "10", 100000, { with (on (Entry(), "2026-12-02", "110.94", "SI00 962"), [] (Entry& e) { e.debit = true; }) } };
+    otherAccounts.account = kOwnB;
+    const auto p = on (Entry(), "2026-12-07", "35.50", "SI00 29");
+    const auto paid = with (on (Entry(), "2026-12-07", "79.42", "SI00 931"), [] (Entry& e) { e.debit = true; });
+    const Stmt wrong { "IZP-A-1207", "2026-12-07", {}, "12", 100000, { p, paid } };
+    auto corrected = wrong;
+    corrected.id = "IZP-A-1207-POPR";
+    corrected.entries[1].amount = "82.42";
+    vtest::FreshDatabase database;
+    const auto db = database.file();
+    ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1),(1,1,'" + kOwnB + "',1)"));
+    vtest::TempFolder folder;
+    const auto file = folder.file ("statements.xml");
+    ASSERT_TRUE (file.replaceWithText (camt ("08", File { otherAccounts, wrong, corrected })));
+    Banka b (file);
+    int count = 0;
+    b.saveNakazila (&count, 0, nullptr);
+    ASSERT_EQ (b.getSuspects().size(), 1u);
+    EXPECT_TRUE (b.getSuspects()[0].correction);
+    EXPECT_NO_THROW (Banka::bookLeft (b.getSuspects()));
+    EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A-1207' ORDER BY t.id"),
+               StringArray ("35.50", "82.42"));
+}
