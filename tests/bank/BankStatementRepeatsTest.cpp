@@ -792,14 +792,16 @@ std::vector<Pair> pairs()
 
 using namespace bank_repeats;
 
+namespace bank_repeats
+{
 // Each pair in the three versions: what the second statement booked, recognised and left, and
 // the statement rows afterwards. Every file passes its version's schema.
-TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
+void expectEachPairBooksEveryPaymentOnce (const std::vector<Pair>& table)
 {
     for (const String version : { "02", "04", "08" })
     {
         VTEST_CONFORMANCE_FILE (xsd, "camt053/camt.053.001." + version + ".xsd");
-        for (const auto& pair : pairs())
+        for (const auto& pair : table)
         {
             SCOPED_TRACE (String ("camt.053.001.") + version + ": " + pair.what);
             std::optional<vtest::TimeZone> clock;
@@ -876,6 +878,12 @@ TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
                            tokens (pair.days));
         }
     }
+}
+} // namespace bank_repeats
+
+TEST (BankaRepeats, EachPairBooksEveryPaymentOnce)
+{
+    expectEachPairBooksEveryPaymentOnce (pairs());
 }
 
 // A statement is stored, and so listed in the bank window, under the first day of its period:
@@ -1685,4 +1693,175 @@ TEST (BankaRepeats, TwoWorkstationsWordsOnOneLeftEntryBookItOnce)
     const auto label = booked[0].upToFirstOccurrenceOf ("|", false, false), id = booked[0].fromFirstOccurrenceOf ("|", false, false);
     said.sort (false);
     EXPECT_EQ (said, StringArray ("0|125" + decimalSeparator() + "00 Kupec P SI0031-1-20261: ImportBank_zeKnjizena" + label + " 2026-12-04", id + "|"));
+}
+
+namespace bank_repeats
+{
+/** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
+std::vector<Pair> unmendedPairs()
+{
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e.bookingDay = e.valueDay = day;
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    const auto p = on (Entry(), "2026-12-04", "125.00", "SI00 31");
+    const auto forty = on (Entry(), "2026-12-04", "40.00", "SI00 95");
+    const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
+    const auto twentieth = with (on (Entry(), "2026-12-20", "7.00", "SI00 74"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    Stmt month { "IZP-M", "2026-12-31", {}, {}, 100000, { p, forty, twentieth } };
+    month.from = "2026-12-01";
+    month.to = "2026-12-31";
+    const Stmt dayWrittenOtherwise { "IZP-A", "2026-12-04", {}, "7", 100000, { p, fortyFive } };
+
+    std::vector<Pair> out;
+    // Known unmended: a day's statement and the month that holds it write one entry in another
+    // amount (the bank's run went wrong on one of them): the second books its own beside the
+    // first's, nothing asked, though the month's balances do not count the stored day's row (the
+    // day stored first books 2, the 40.00 beside the 45.00; the month first books the 45.00).
+    // Rows are found alike only by side, amount and day (`Compared::alike`, src/bank/BookedEntries.cpp),
+    // so a row the holder writes in another amount is never beside the entry, and nothing asks
+    // whether the holder's rows are all among the statement's entries.
+    out.push_back ({ "the month writing a stored day's entry in another amount", dayWrittenOtherwise, month, 1, 1, 1, "IZP-A:2,IZP-M:1", "entry" });
+    out.push_back ({ "a day's statement writing an entry of the stored month in another amount", month, dayWrittenOtherwise, 0, 1, 1, "IZP-M:3", "entry" });
+    // The same between the day's fetch and its final statement, opening alike, in either order
+    // (the fetch taken while the run wrote the amount wrongly): the final's 40.00 is booked
+    // beside the fetch's 45.00, or the fetch's beside the final's.
+    const Stmt fetchWrittenOtherwise { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fortyFive } };
+    const Stmt dayFinal { "IZP-A", "2026-12-04", {}, "7", 100000, { forty, p } };
+    out.push_back ({ "the day's final writing the fetch's entry in another amount", fetchWrittenOtherwise, dayFinal, 1, 0, 1, "INTRADAY-1204:1,IZP-A:1",
+                     "entry" });
+    out.push_back ({ "the day's fetch writing an entry of the stored final in another amount", dayFinal, fetchWrittenOtherwise, 0, 0, 1, "IZP-A:2", "entry" });
+    // The same where the bank's correction of the day comes in one file before the week: the
+    // correction asks its change, and the week books the corrected 40.00 beside the stored 45.00.
+    Stmt week { "IZP-W", "2026-11-30", {}, {}, 100000, { p, forty, with (twentieth, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-05"; }) } };
+    week.from = "2026-11-30";
+    week.to = "2026-12-06";
+    auto corrected = dayWrittenOtherwise;
+    corrected.entries = { p, forty };
+    out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
+                     "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
+
+    // Monday's statement and the days before it it reaches back to by its entries' days.
+    const auto sunday = with (on (Entry(), "2026-11-22", "298.17", "SI00 936"), [] (Entry& e) { e.debit = true; });
+    const auto wednesday = with (on (Entry(), "2026-11-18", "20.00", "SI00 26"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    Stmt weekByBalances { "TED-1116", "2026-11-16", {}, {}, 100000, { wednesday, sunday } };
+    weekByBalances.openingDay = "2026-11-15";
+    weekByBalances.closingDay = "2026-11-22";
+    auto sundayValued = sunday;
+    sundayValued.bookingDay = {};
+    // Known unmended: the week, known by its balances' days, holds Sunday's entry; Monday's
+    // statement, opening where the week stood before it, gives that entry by its value day alone
+    // and books it again (2 rows for 1; the other way round from the disabled test of the week
+    // after Monday's statement): a statement's days reach back only by its entries' booking days
+    // (`spanOf`, src/bank/BookedRecords.cpp), so Monday's never meet the week's.
+    out.push_back ({ "Monday's statement giving Sunday's entry by its value day alone after the week that holds it", weekByBalances,
+                     Stmt { "IZP-1123", "2026-11-23", {}, "6", 102000, { sundayValued } }, 0, 1, 0, "TED-1116:2,IZP-1123:0" });
+    // Known unmended: Monday's final, opening with Sunday's closing (PRCD), holds Saturday's entry;
+    // the day's fetch, opening where the final does and holding that entry and one of Monday's,
+    // books both again (5 rows for 3). Without the PRCD opening, or without Saturday's entry, the
+    // fetch is known as held. As far as read: the two are stored under other days, so `mayHold`
+    // (src/bank/BookedEntries.cpp) finds them no same-day pair of one opening, and their spans,
+    // the very same days, it takes for one statement's or two that follow one another.
+    const auto saturdayPaid = with (on (Entry(), "2026-12-05", "459.84", "SI00 921"), [] (Entry& e) { e.debit = true; });
+    const auto mondayIn = on (Entry(), "2026-12-07", "125.00", "SI00 22");
+    Stmt mondayFinal { "IZP-1207", "2026-12-07", {}, "9", 100000, { saturdayPaid, mondayIn, dated (bankCharge ({}, {}), "2026-12-07") } };
+    mondayFinal.openingBalance = "PRCD";
+    mondayFinal.openingDay = "2026-12-06";
+    out.push_back ({ "the day's fetch holding Saturday's entry after Monday's final opening with Sunday's closing", mondayFinal,
+                     Stmt { "INTRADAY-1207", "2026-12-07", {}, {}, 100000, { saturdayPaid, mondayIn } }, 0, 2, 0, "IZP-1207:3,INTRADAY-1207:0" });
+    // Known unmended: Monday in two runs, the second opening where the first closed, each reaching
+    // back to the weekend: the first holds Saturday's payment and Sunday's, the second the same
+    // customer's second payment of Sunday alike in every fact, and Monday's. The second run
+    // stored first takes the first's Sunday payment for its own and drops it (3 rows for 4),
+    // though the balances prove the runs follow one another: `mayHold`
+    // (src/bank/BookedEntries.cpp) takes two statements for one after the other only where the
+    // later's days begin after the earlier's end, which runs reaching back to the same weekend
+    // never do.
+    const auto saturdayIn = with (on (Entry(), "2026-11-28", "60.00", "SI00 12"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    const auto sundayIn = on (Entry(), "2026-11-29", "867.56", "SI00 13"), mondayQ = with (on (Entry(), "2026-11-30", "20.00", "SI00 15"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    const Stmt firstRun { "IZP-1130-1", "2026-11-30", {}, "7", 100000, { saturdayIn, sundayIn } };
+    const Stmt secondRun { "IZP-1130-2", "2026-11-30", {}, "8", 100000 + 6000 + 86756, { sundayIn, mondayQ } };
+    out.push_back ({ "Monday's second run, then its first, each with a payment of Sunday alike in every fact", secondRun, firstRun, 2, 0, 0,
+                     "IZP-1130-2:2,IZP-1130-1:2" });
+    // Known unmended: the bank's two charges of a Tuesday, the second booked on Wednesday with
+    // Tuesday's value day; the day's statement holds the first, the month giving value days alone
+    // both, then the week giving booking days books the second a third time (3 charges for 2).
+    // As far as read: the month's second charge took a row the day's statement had not, by its
+    // value day, while the week looks for Wednesday's charge by its booking day (the held index
+    // by booking day in src/bank/FileBooked.cpp and `Compared::alike`), where no row is.
+    const auto tuesdayCharge = bankCharge ("2026-11-24", "2026-11-24"), wednesdayCharge = bankCharge ("2026-11-25", "2026-11-24");
+    const auto valuedBefore = with (on (Entry(), "2026-11-24", "20.00", "SI00 2"), [] (Entry& e) { e.valueDay = "2026-11-23"; });
+    const auto thursday = on (Entry(), "2026-11-26", "551.99", "SI00 4");
+    const auto byValueDay = [] (Entry e) { e.bookingDay = {}; return e; };
+    Stmt novemberByValueDays { "MES-11", "2026-11-01", {}, {}, 100000,
+                               { byValueDay (tuesdayCharge), byValueDay (valuedBefore), byValueDay (wednesdayCharge), byValueDay (thursday) } };
+    novemberByValueDays.from = "2026-11-01";
+    novemberByValueDays.to = "2026-11-30";
+    Stmt weekOfCharges { "TED-1123", "2026-11-23", {}, {}, 100000, { tuesdayCharge, valuedBefore, wednesdayCharge, thursday } };
+    weekOfCharges.from = "2026-11-23";
+    weekOfCharges.to = "2026-11-29";
+    out.push_back ({ "the week after a day's charge and the month giving both charges by their value days", File { Stmt { "IZP-1124", "2026-11-24", {}, "1", 100000, { tuesdayCharge, valuedBefore } }, novemberByValueDays },
+                     weekOfCharges, 0, 4, 0, "IZP-1124:2,MES-11:2,TED-1123:0", "", false, 4 });
+    return out;
+}
+} // namespace bank_repeats
+
+// Known unmended: the pairs above, each as the statement-pair table expects it.
+TEST (BankaRepeats, DISABLED_EachUnmendedPairBooksEveryPaymentOnce)
+{
+    expectEachPairBooksEveryPaymentOnce (unmendedPairs());
+}
+
+// Known unmended: one file holding a statement of the other account, then a day's statement with
+// one amount written wrongly, then the bank's correction of it under another label with the same
+// legal number: the correction asks its change, and the person's tick is refused as leaving the
+// rows at neither closing, though the change alone takes them to the bank's. Without the other
+// account's statement first in the file the tick is taken. Not yet read through; likely: the rows a file books
+// stand in by ids counting down in file order over both accounts (`decide`,
+// src/bank/BookedEntries.cpp), and the row the change replaces is resolved from them
+// (`Banka::record`, src/bank/BankaReport.cpp) as if the account's statements were the file's.
+TEST (BankaRepeats, DISABLED_ACorrectionInAFileAfterTheOtherAccountsStatementTakesItsTick)
+{
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e.bookingDay = e.valueDay = day;
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    auto otherAccounts = Stmt { "IZP-B-1202-1", "2026-12-02", {}, "10", 100000, { with (on (Entry(), "2026-12-02", "110.94", "SI00 962"), [] (Entry& e) { e.debit = true; }) } };
+    otherAccounts.account = kOwnB;
+    const auto p = on (Entry(), "2026-12-07", "35.50", "SI00 29");
+    const auto paid = with (on (Entry(), "2026-12-07", "79.42", "SI00 931"), [] (Entry& e) { e.debit = true; });
+    const Stmt wrong { "IZP-A-1207", "2026-12-07", {}, "12", 100000, { p, paid } };
+    auto corrected = wrong;
+    corrected.id = "IZP-A-1207-POPR";
+    corrected.entries[1].amount = "82.42";
+    vtest::FreshDatabase database;
+    const auto db = database.file();
+    ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1),(1,1,'" + kOwnB + "',1)"));
+    vtest::TempFolder folder;
+    const auto file = folder.file ("statements.xml");
+    ASSERT_TRUE (file.replaceWithText (camt ("08", File { otherAccounts, wrong, corrected })));
+    Banka b (file);
+    int count = 0;
+    b.saveNakazila (&count, 0, nullptr);
+    ASSERT_EQ (b.getSuspects().size(), 1u);
+    EXPECT_TRUE (b.getSuspects()[0].correction);
+    EXPECT_NO_THROW (Banka::bookLeft (b.getSuspects()));
+    EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A-1207' ORDER BY t.id"),
+               StringArray ("35.50", "82.42"));
 }

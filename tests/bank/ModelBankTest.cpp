@@ -7,7 +7,11 @@
 // statement keeps the bank's balances of one of its issues, with rows only of that issue's entries.
 // CI runs a fixed set of seeds; VINDORO_MODEL_BANK_SEEDS=n runs n seeds from
 // VINDORO_MODEL_BANK_FIRST_SEED (default 1) and prints the smallest failing set each failure
-// shrinks to.
+// shrinks to; VINDORO_MODEL_BANK_FORMS=all (or some of "periods,fetches") lets through the forms
+// held back from CI, and
+// VINDORO_MODEL_BANK_SHRINK=no prints each failing seed's faults at once, to survey many seeds;
+// VINDORO_MODEL_BANK_FAULT=twice (missing, extra, asked, refused, balances) shrinks each seed
+// to its fault of that kind, where it has one.
 #include "bank/Banka.h"
 #include "bank/CamtWriter.h"
 #include "support/Conformance.h"
@@ -89,10 +93,29 @@ struct Draw
     std::set<int> misstated;   // the payments a misstated statement writes otherwise
 };
 
+/** The forms the model holds back from the seeds CI runs, each a shape that still finds an
+    unmended fault; the flag that runs many seeds may let them all through. */
+struct Forms
+{
+    /** A day misstated (and corrected) though a week or a month the bank sends holds its true
+        entries beside it. */
+    bool misstatedWithinPeriods = false;
+    /** The day's fetch sent on a day whose run goes wrong, its entry as wrong as the run's. */
+    bool fetchesOfMisstatedDays = false;
+
+    /** "all", or the names of the forms let through, joined by commas ("periods,fetches"). */
+    static Forms named (const String& names)
+    {
+        const auto all = names == "all";
+        const auto list = StringArray::fromTokens (names, ",", {});
+        return { all || list.contains ("periods"), all || list.contains ("fetches") };
+    }
+};
+
 class Drawing
 {
 public:
-    explicit Drawing (std::uint32_t seed) : random (seed) {}
+    explicit Drawing (std::uint32_t seed, Forms allowed = {}) : random (seed), variety (seed ^ 0x9e3779b9u), forms (allowed) {}
 
     Draw draw()
     {
@@ -109,10 +132,15 @@ public:
 
 private:
     std::mt19937 random;
+    /** Draws how a statement is written where a bank has more than one way: apart from `random`,
+        so that a way added leaves every seed's truth, statements and files as they were. */
+    std::mt19937 variety;
+    Forms forms;
     int next = 0;
 
     int pick (int n) { return (int) (random() % (std::uint32_t) n); }
     bool chance (int oneIn) { return pick (oneIn) == 0; }
+    bool wayOf (int oneIn) { return variety() % (std::uint32_t) oneIn == 0; }
 
     /** The day's payments: customers paying (sometimes one twice alike in every fact), a supplier
         paid, the bank's charges of one amount (now and then two alike in every fact); a value day
@@ -182,9 +210,9 @@ private:
         std::vector<Payment> pending;            // booked on days without a statement of their own
         String pendingFrom;
         int legal = 1;
-        // The weeks and months the bank sends, drawn first: a day it misstates is one no period
-        // holds, so that its correction alone tells the truth of it (a period holding the true
-        // entry beside a day's wrong one is no fact the import could decide by).
+        // The weeks and months the bank sends, drawn first: unless the forms allow otherwise, a
+        // day it misstates is one no period holds, so that its correction alone tells the truth
+        // of it.
         std::vector<bool> weekly;
         for (int w = 0; w < days / 7; ++w)
             weekly.push_back (chance (2));
@@ -214,7 +242,8 @@ private:
             // A bank of business-day statements puts the weekend's entries on Monday's.
             if ((! calendarDays && weekend (day)) || pending.empty())
                 continue;
-            const bool mayMisstate = std::none_of (pending.begin(), pending.end(), [&] (const Payment& p) { return inPeriod (p.day); });
+            const bool mayMisstate = forms.misstatedWithinPeriods
+                                     || std::none_of (pending.begin(), pending.end(), [&] (const Payment& p) { return inPeriod (p.day); });
             issueDay (d, own, tag, day, openingOf[pendingFrom], pending, legal, mayMisstate);
             pending.clear();
         }
@@ -253,9 +282,16 @@ private:
             }
             else
             {
+                // Its opening the balance of the day before, under its own code or as the last
+                // period's closing (PRCD).
                 s.stmt.openingDay = plusDays (from, -1);
                 s.stmt.closingDay = to;
                 s.form << " by balances";
+                if (wayOf (2))
+                {
+                    s.stmt.openingBalance = "PRCD";
+                    s.form << " PRCD";
+                }
             }
             d.issued.push_back (s);
             maybeReexport (d, d.issued.back());
@@ -329,17 +365,18 @@ private:
             }
             return s;
         };
-        // A fetch during a day whose run goes wrong is wrong too, and no correction names it: no
-        // fact tells its entry from the corrected one, so the bank model sends none then.
-        if (! wrong && payments.size() >= 2 && chance (4))
+        // A fetch during a day whose run goes wrong is wrong too, and no correction names it.
+        if ((! wrong || forms.fetchesOfMisstatedDays) && payments.size() >= 2 && chance (4))
             d.issued.push_back (asRun (statement ("INTRADAY-" + tag + "-" + day.substring (5).replace ("-", ""), opening, 0, half, "fetch"), 0));
         auto dayFinal = statement (label, opening, 0, payments.size(), "final");
         dayFinal.stmt.legal = String (legal++);
         if (chance (4))
         {
+            // The day before's closing dated that day, or, as a bank that dates every date of
+            // its file on the statement's day, dated this one.
             dayFinal.stmt.openingBalance = "PRCD";
-            dayFinal.stmt.openingDay = plusDays (day, -1);
-            dayFinal.form << " PRCD";
+            dayFinal.stmt.openingDay = wayOf (3) ? day : plusDays (day, -1);
+            dayFinal.form << (dayFinal.stmt.openingDay == day ? " PRCD on its own day" : " PRCD");
         }
         if (chance (8))
             dayFinal = valueDaysAlone (dayFinal);
@@ -646,19 +683,48 @@ Draw without (const Draw& d, size_t file, size_t place)
     return out;
 }
 
-/** The smallest draw found that still fails: statements left out one by one while it does. */
-Draw shrunk (Draw d, const juce::File& xsd)
+/** The kind of fault a line of `faultsOf` names: a payment booked twice ("twice"), one not booked
+    ("missing"), a row of no payment ("extra"), a question the facts decide ("asked"), a file
+    refused ("refused"), a stored statement's balances ("balances"). */
+String kindOf (const String& fault)
+{
+    if (fault.contains (" asks of "))
+        return "asked";
+    if (fault.contains (" refused"))
+        return "refused";
+    if (fault.startsWith ("stored statement"))
+        return "balances";
+    if (fault.contains (" booked for "))
+    {
+        const auto got = fault.fromLastOccurrenceOf (": ", false, false).getIntValue();
+        const auto want = fault.fromLastOccurrenceOf (" booked for ", false, false).getIntValue();
+        return got < want ? "missing" : want == 0 ? "extra" : "twice";
+    }
+    return "other";
+}
+
+bool hasKind (const StringArray& faults, const String& kind)
+{
+    return std::any_of (faults.begin(), faults.end(), [&] (const String& f) { return kindOf (f) == kind; });
+}
+
+/** The smallest draw found that still fails with a fault of `kind`: statements left out one by
+    one while it does, so that a seed failing in several ways shrinks to the way asked. */
+Draw shrunk (Draw d, const juce::File& xsd, const String& kind)
 {
     for (bool smaller = true; smaller;)
     {
         smaller = false;
-        for (size_t f = 0; f < d.files.size() && ! smaller; ++f)
-            for (size_t i = 0; i < d.files[f].size() && ! smaller; ++i)
-                if (auto less = without (d, f, i); ! faultsOf (less, xsd).isEmpty())
+        for (size_t f = 0; f < d.files.size(); ++f)
+            // Where a statement is left out, its place holds the next one (or the next file's first).
+            for (size_t i = 0; f < d.files.size() && i < d.files[f].size();)
+                if (auto less = without (d, f, i); hasKind (faultsOf (less, xsd), kind))
                 {
                     d = std::move (less);
                     smaller = true;
                 }
+                else
+                    ++i;
     }
     return d;
 }
@@ -676,6 +742,8 @@ TEST (ModelBank, EveryTruePaymentIsBookedOnceWhateverFilesTheBankSends)
     const auto* from = std::getenv ("VINDORO_MODEL_BANK_FIRST_SEED");
     const std::uint32_t first = from != nullptr ? (std::uint32_t) std::strtoul (from, nullptr, 10) : asked != nullptr ? 1 : kCiFirstSeed;
     const std::uint32_t seeds = asked != nullptr ? (std::uint32_t) std::strtoul (asked, nullptr, 10) : kCiSeeds;
+    const auto* forms = std::getenv ("VINDORO_MODEL_BANK_FORMS");
+    const auto allowed = forms != nullptr ? Forms::named (forms) : Forms();
     std::map<String, juce::File> schemas;
     for (const String version : { "02", "04", "08" })
     {
@@ -685,14 +753,24 @@ TEST (ModelBank, EveryTruePaymentIsBookedOnceWhateverFilesTheBankSends)
     int failed = 0;
     for (auto seed = first; seed < first + seeds; ++seed)
     {
-        const auto d = Drawing (seed).draw();
+        const auto d = Drawing (seed, allowed).draw();
         const auto& xsd = schemas[d.version];
-        if (faultsOf (d, xsd).isEmpty())
+        const auto faults = faultsOf (d, xsd);
+        if (faults.isEmpty())
             continue;
         ++failed;
-        const auto smallest = shrunk (d, xsd);
+        if (const auto* shrink = std::getenv ("VINDORO_MODEL_BANK_SHRINK"); shrink != nullptr && String (shrink) == "no")
+        {
+            ADD_FAILURE() << "seed " << seed << ":\n    " << faults.joinIntoString ("\n    ");
+            continue;
+        }
+        const auto* wanted = std::getenv ("VINDORO_MODEL_BANK_FAULT");
+        const auto kind = wanted != nullptr ? String (wanted) : kindOf (faults[0]);
+        if (! hasKind (faults, kind))
+            continue;
+        const auto smallest = shrunk (d, xsd, kind);
         const auto files = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("model-bank-seed-" + String ((int) seed));
-        ADD_FAILURE() << "seed " << seed << ", shrunk to (its files in " << files.getFullPathName() << "):\n"
+        ADD_FAILURE() << "seed " << seed << ", its fault of kind " << kind << " shrunk to (its files in " << files.getFullPathName() << "):\n"
                       << describe (smallest) << "\n  faults:\n    " << faultsOf (smallest, xsd, files).joinIntoString ("\n    ");
     }
     EXPECT_EQ (failed, 0) << "of " << seeds << " seeds from " << first;
