@@ -786,6 +786,20 @@ std::vector<Pair> pairs()
                      "IZP-0712:2,TED-1130:1" });
     out.push_back ({ "the week, then Monday's entries with their booking days and Saturday's by its value day alone", weekBefore, mondayBooked, 1, 1, 0,
                      "TED-1130:2,IZP-0712:1" });
+    const auto sundayPaid = with (on (Entry(), "2026-11-22", "298.17", "SI00 936"), [] (Entry& e) { e.debit = true; });
+    const auto wednesdayQ = with (on (Entry(), "2026-11-18", "20.00", "SI00 26"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    Stmt weekOfSunday { "TED-1116", "2026-11-16", {}, {}, 100000, { wednesdayQ, sundayPaid } };
+    weekOfSunday.openingDay = "2026-11-15";
+    weekOfSunday.closingDay = "2026-11-22";
+    auto sundayValued = sundayPaid;
+    sundayValued.bookingDay = {};
+    // The week, known by its balances' days, holds Sunday's entry; Monday's statement, opening
+    // where the week stood before it, gives that entry by its value day alone.
+    out.push_back ({ "Monday's statement giving Sunday's entry by its value day alone after the week that holds it", weekOfSunday,
+                     Stmt { "IZP-1123", "2026-11-23", {}, "6", 102000, { sundayValued } }, 0, 1, 0, "TED-1116:2,IZP-1123:0" });
     return out;
 }
 } // namespace bank_repeats
@@ -1746,24 +1760,6 @@ std::vector<Pair> unmendedPairs()
     out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
                      "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
 
-    // Monday's statement and the days before it it reaches back to by its entries' days.
-    const auto sunday = with (on (Entry(), "2026-11-22", "298.17", "SI00 936"), [] (Entry& e) { e.debit = true; });
-    const auto wednesday = with (on (Entry(), "2026-11-18", "20.00", "SI00 26"), [] (Entry& e) {
-        e.payer = "Kupec Q";
-        e.account = kPayerQ;
-    });
-    Stmt weekByBalances { "TED-1116", "2026-11-16", {}, {}, 100000, { wednesday, sunday } };
-    weekByBalances.openingDay = "2026-11-15";
-    weekByBalances.closingDay = "2026-11-22";
-    auto sundayValued = sunday;
-    sundayValued.bookingDay = {};
-    // Known unmended: the week, known by its balances' days, holds Sunday's entry; Monday's
-    // statement, opening where the week stood before it, gives that entry by its value day alone
-    // and books it again (2 rows for 1; the other way round from the disabled test of the week
-    // after Monday's statement): a statement's days reach back only by its entries' booking days
-    // (`spanOf`, src/bank/BookedRecords.cpp), so Monday's never meet the week's.
-    out.push_back ({ "Monday's statement giving Sunday's entry by its value day alone after the week that holds it", weekByBalances,
-                     Stmt { "IZP-1123", "2026-11-23", {}, "6", 102000, { sundayValued } }, 0, 1, 0, "TED-1116:2,IZP-1123:0" });
     // Known unmended: Monday's final, opening with Sunday's closing (PRCD), holds Saturday's entry;
     // the day's fetch, opening where the final does and holding that entry and one of Monday's,
     // books both again (5 rows for 3). Without the PRCD opening, or without Saturday's entry, the
