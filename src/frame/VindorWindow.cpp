@@ -676,6 +676,20 @@ void VindorWindow::holdOwner (juce::ResizableWindow& owner)
     ownerHold = std::make_unique<OwnerHold> (*this, owner);
 }
 
+VindorWindow* VindorWindow::answeredWindow() const
+{
+    if (ownerHold != nullptr)
+        if (auto* owner = dynamic_cast<VindorWindow*> (ownerHold->getOwner()))
+            return owner;
+    auto* opener = parentComponent != nullptr ? dynamic_cast<VindorWindow*> (parentComponent->getTopLevelComponent()) : nullptr;
+    return opener != this ? opener : nullptr;
+}
+
+void VindorWindow::letOwnerGo()
+{
+    ownerHold.reset();
+}
+
 void VindorWindow::focusOfChildComponentChanged (FocusChangeType cause)
 {
     juce::DocumentWindow::focusOfChildComponentChanged (cause);
