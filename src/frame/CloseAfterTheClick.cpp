@@ -15,6 +15,45 @@ bool isPartOfWindow (juce::Component& window, const juce::Component* part)
     return part != nullptr && (part == &window || window.isParentOf (part));
 }
 
+/** When the program handled the person's last press, by its own clock, and where. */
+class ClickTimes : private juce::MouseListener,
+                   public juce::DeletedAtShutdown
+{
+public:
+    static ClickTimes& get()
+    {
+        if (instance == nullptr)
+            instance = new ClickTimes();
+        return *instance;
+    }
+
+    ~ClickTimes() override
+    {
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+        instance = nullptr;
+    }
+
+    /** Whether the last press handled fell on `window` within a double click's time. */
+    bool pressedLately (juce::Component& window) const
+    {
+        return isPartOfWindow (window, pressedOn.getComponent())
+               && juce::Time::getMillisecondCounter() - handledAt < (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
+    }
+
+private:
+    ClickTimes() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        pressedOn = e.eventComponent;
+        handledAt = juce::Time::getMillisecondCounter();
+    }
+
+    static inline ClickTimes* instance = nullptr;
+    juce::Component::SafePointer<juce::Component> pressedOn;
+    juce::uint32 handledAt = 0;
+};
+
 /** Whether the window manager still counts the window open (a child window holding work keeps it). */
 bool stillOpen (const juce::Component* window)
 {
@@ -148,11 +187,14 @@ void closeAfterTheClick (KWindow& window)
     // where the chooser hears of the click through a change message: a press in the window within
     // a double click's time is a click under way. The press's time is the framework's, taken from
     // the window system's stamp against the program's clock at its first event; an event read late
-    // then only shows the press later, which holds the window, never closes it early.
+    // then only shows the press later, which holds the window, never closes it early. A program
+    // busy when the press came reads it late, stamped long before: the time it handled the press
+    // counts too, as the rest of that double click is already on its way to this window.
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     auto* component = dynamic_cast<juce::Component*> (&window);
     const bool pressedLately = juce::Time::getCurrentTime() - mouse.getLastMouseDownTime()
-                               < juce::RelativeTime::milliseconds (juce::MouseEvent::getDoubleClickTimeout());
+                                   < juce::RelativeTime::milliseconds (juce::MouseEvent::getDoubleClickTimeout())
+                               || (component != nullptr && ClickTimes::get().pressedLately (*component));
     if (component == nullptr || ! (mouse.isDragging() || pressedLately) || ! isPartOfWindow (*component, mouse.getComponentUnderMouse()))
     {
         window.closeKW();
@@ -167,5 +209,10 @@ void closeAfterTheClick (KWindow& window)
         chooser->letOwnerGo();
     }
     new CloseWhenTheClickEnds (*component, answered);
+}
+
+void noteClickTimes()
+{
+    ClickTimes::get();
 }
 } // namespace vindoro

@@ -13,4 +13,8 @@ namespace vindoro
     click has ended there; meanwhile the owner it holds is let go, and keys it gets go on to the
     window it answered. The window's opener should forget it now: it answers nothing more. */
 void closeAfterTheClick (KWindow& window);
+
+/** Starts noting, by the program's own clock, when each press of the person's is handled, once
+    per process: a window that may close after a click is made before the click. */
+void noteClickTimes();
 } // namespace vindoro

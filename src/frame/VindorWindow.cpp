@@ -1,5 +1,6 @@
 #include "frame/VindorWindow.h"
 #include "core/Globals.h"
+#include "frame/CloseAfterTheClick.h"
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
 #include "frame/KeyboardReturn.h"
@@ -498,6 +499,8 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
     setWantsKeyboardFocus (false);
     setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    // A chooser closed after the click that picked in it needs to know when that click came.
+    vindoro::noteClickTimes();
 }
 
 void VindorWindow::childBoundsChanged (juce::Component* child)

@@ -20,14 +20,15 @@ namespace
 using wtest::pump;
 
 /** A chooser's list: a click on a row picks it, as a register's row does. Keys that reach it are
-    kept in `typed` (a register would take them as a search). */
+    kept in `typed` (a register would take them as a search), its presses counted in `presses` (a
+    vessel or a tile opens a window of its own on a second one). */
 class AnsweringList : public juce::Component,
                  public VindorWindowAction
 {
 public:
     static constexpr int kRowHeight = 30;
 
-    explicit AnsweringList (juce::String& keysTaken) : typed (keysTaken)
+    AnsweringList (juce::String& keysTaken, int& pressesTaken) : typed (keysTaken), presses (pressesTaken)
     {
         setName ("izbira");
         setWantsKeyboardFocus (true);
@@ -43,6 +44,8 @@ public:
         for (int i = 0; i < 4; ++i)
             g.drawText ("Kupec " + juce::String (i + 1), row (i).reduced (6, 0), juce::Justification::centredLeft);
     }
+
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
 
     void mouseUp (const juce::MouseEvent& e) override
     {
@@ -64,6 +67,7 @@ public:
 
     int picked = -1;
     juce::String& typed;
+    int& presses;
 };
 
 /** A form's row that opens the chooser in a window of its own and takes its pick, as the
@@ -90,7 +94,7 @@ public:
         clearButtons();
         addButton ("Zapri", ButtonCode::cancel);
         addButton ("Izberi", ButtonCode::select, false, true);
-        list = new AnsweringList (typedInChooser);
+        list = new AnsweringList (typedInChooser, pressesInChooser);
         currentChild = VindorWindow::launchNormal ("Kupci", list, &form, this);
     }
 
@@ -112,6 +116,7 @@ public:
     AnsweringList* list = nullptr;
     juce::Array<int> picks;
     juce::String typedInChooser;
+    int pressesInChooser = 0;
     bool handsOnKeyboard = false;
 
 private:
@@ -161,6 +166,29 @@ protected:
     vtest::TestSettings settings;
 };
 
+/** A double click through the X server while the program is busy (its thread held 0.6 s, longer
+    than a double click's time): it reads both clicks together, long after they came. */
+bool doubleClickReadLate (juce::Component& target, juce::Point<int> local)
+{
+    auto* display = wtest::xInputDisplay();
+    auto* peer = target.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return false;
+    const auto inWindow = peer->getComponent().getLocalPoint (&target, local);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), DefaultRootWindow (display),
+                           inWindow.x, inWindow.y, &x, &y, &child);
+    XTestFakeMotionEvent (display, DefaultScreen (display), x, y, wtest::kXCurrentTime);
+    XSync (display, wtest::kXFalse);
+    pump (60);
+    wtest::PressHeard heard;
+    wtest::xPressAndRelease (display);
+    wtest::xPressAndRelease (display);
+    juce::Thread::sleep (600);
+    return wtest::waitFor ([&] { return heard.heard; });
+}
+
 void runOnScreensOfItsOwn (const char* test)
 {
     juce::String failed;
@@ -196,6 +224,8 @@ TEST_F (CloseAfterTheClick, DISABLED_WhatFollowsThePickTakesEffectAtOnce)
           [&] (AnsweringList& list) { return pick (list) && wtest::xTypeAtOnce ("cd efg"); }, "abcd efg", 0 },
         { "a click, then typing at once where the form hands the keyboard", false, true,
           [&] (AnsweringList& list) { return pick (list) && wtest::xTypeAtOnce ("cd efg"); }, "abcd efg", 0 },
+        { "a double click over Zaključi read late by a busy program", true, false,
+          [&] (AnsweringList& list) { return doubleClickReadLate (list, list.row (1).getCentre()); }, "ab", 0 },
         { "a double click over Zaključi", true, false,
           [&] (AnsweringList& list) { return wtest::xDoubleClickAt (list, list.row (1).getCentre()); }, "ab", 0 },
         { "a double click over Zaključi, then typing at once", true, false,
@@ -210,6 +240,7 @@ TEST_F (CloseAfterTheClick, DISABLED_WhatFollowsThePickTakesEffectAtOnce)
         form->chooser->handsOnKeyboard = c.formHandsOnKeyboard;
         form->field.setText ({});
         form->chooser->typedInChooser.clear();
+        form->chooser->pressesInChooser = 0;
         ASSERT_TRUE (wtest::xClickAt (form->field, { 10, 10 })) << wtest::xClickFault();
         ASSERT_TRUE (wtest::xType ("ab"));
         ASSERT_TRUE (wtest::waitFor ([&] { return form->field.getText() == "ab"; })) << form->field.getText() << "; " << wtest::whereKeysGo();
@@ -232,6 +263,7 @@ TEST_F (CloseAfterTheClick, DISABLED_WhatFollowsThePickTakesEffectAtOnce)
             << "the field holds \"" << form->field.getText() << "\", the chooser took \"" << form->chooser->typedInChooser
             << "\"; " << wtest::whereKeysGo();
         EXPECT_TRUE (form->chooser->typedInChooser.isEmpty()) << "keys went to the chooser: " << form->chooser->typedInChooser;
+        EXPECT_EQ (form->chooser->pressesInChooser, 1) << "a press after the pick fell on the chooser's list";
         EXPECT_TRUE (wtest::waitFor ([&] { return chooser == nullptr; })) << "the chooser stayed open";
         pump (100);
         EXPECT_EQ (form->issued, c.issued);
