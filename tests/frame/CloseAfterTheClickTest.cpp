@@ -171,17 +171,8 @@ protected:
 bool doubleClickReadLate (juce::Component& target, juce::Point<int> local)
 {
     auto* display = wtest::xInputDisplay();
-    auto* peer = target.getPeer();
-    if (display == nullptr || peer == nullptr)
+    if (! wtest::xPointerTo (target, local))
         return false;
-    const auto inWindow = peer->getComponent().getLocalPoint (&target, local);
-    int x = 0, y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), DefaultRootWindow (display),
-                           inWindow.x, inWindow.y, &x, &y, &child);
-    XTestFakeMotionEvent (display, DefaultScreen (display), x, y, wtest::kXCurrentTime);
-    XSync (display, wtest::kXFalse);
-    pump (60);
     wtest::PressHeard heard;
     wtest::xPressAndRelease (display);
     wtest::xPressAndRelease (display);
