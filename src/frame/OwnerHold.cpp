@@ -48,6 +48,7 @@ public:
     }
 
     bool holds (juce::Component& window) const { return owner.getComponent() == &window; }
+    juce::ResizableWindow* getOwner() const { return owner.getComponent(); }
 
     void mouseDown (const juce::MouseEvent&) override
     {
@@ -100,6 +101,11 @@ OwnerHold::OwnerHold (VindorWindow& chooser, juce::ResizableWindow& owner)
 }
 
 OwnerHold::~OwnerHold() = default;
+
+juce::ResizableWindow* OwnerHold::getOwner() const
+{
+    return pane->getOwner();
+}
 
 juce::Component* OwnerHold::keyboardTakerOf (juce::Component& window)
 {

@@ -18,6 +18,9 @@ public:
     OwnerHold (VindorWindow& chooser, juce::ResizableWindow& owner);
     ~OwnerHold();
 
+    /** The window held; null once it has gone. */
+    juce::ResizableWindow* getOwner() const;
+
     /** The part of a window that takes its keyboard while a chooser holds the window; null when
         none holds it. */
     static juce::Component* keyboardTakerOf (juce::Component& window);

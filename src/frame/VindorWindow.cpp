@@ -1,5 +1,6 @@
 #include "frame/VindorWindow.h"
 #include "core/Globals.h"
+#include "frame/CloseAfterTheClick.h"
 #include "frame/Gumbi.h"
 #include "frame/KWManager.h"
 #include "frame/KeyboardReturn.h"
@@ -498,6 +499,8 @@ VindorWindow::VindorWindow (const juce::String& windowTitle, VindorWindowAction*
     setWantsKeyboardFocus (false);
     setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    // A chooser closed after the click that picked in it needs to know when that click came.
+    vindoro::noteClickTimes();
 }
 
 void VindorWindow::childBoundsChanged (juce::Component* child)
@@ -674,6 +677,20 @@ void VindorWindow::editorHidden (juce::Label* label, juce::TextEditor&)
 void VindorWindow::holdOwner (juce::ResizableWindow& owner)
 {
     ownerHold = std::make_unique<OwnerHold> (*this, owner);
+}
+
+VindorWindow* VindorWindow::answeredWindow() const
+{
+    if (ownerHold != nullptr)
+        if (auto* owner = dynamic_cast<VindorWindow*> (ownerHold->getOwner()))
+            return owner;
+    auto* opener = parentComponent != nullptr ? dynamic_cast<VindorWindow*> (parentComponent->getTopLevelComponent()) : nullptr;
+    return opener != this ? opener : nullptr;
+}
+
+void VindorWindow::letOwnerGo()
+{
+    ownerHold.reset();
 }
 
 void VindorWindow::focusOfChildComponentChanged (FocusChangeType cause)

@@ -46,6 +46,12 @@ public:
 
     /** Holds `owner` while this window is open (see OwnerHold): the window it chooses for. */
     void holdOwner (juce::ResizableWindow& owner);
+    /** The window this one answers: the owner it holds, else the program window it was opened
+        from; null when neither. */
+    VindorWindow* answeredWindow() const;
+    /** The owner this window holds takes its clicks and keys again at once while this window
+        stays: it has answered and waits only for the rest of the person's click. */
+    void letOwnerGo();
     /** A key meant for this window that reached another (the owner it holds): given to the part
         that holds this window's keyboard, else to where its keyboard goes first, as typed there. */
     bool typeInto (const juce::KeyPress& key);

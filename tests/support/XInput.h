@@ -194,9 +194,9 @@ inline bool xClickAt (juce::Component& target, juce::Point<int> local)
     pump (100);
     return true;
 }
-/** A double click through the X server at a point of `target`, as a person gives it: the second
-    press comes once the program has heard the first, well inside a double click's time. */
-inline bool xDoubleClickAt (juce::Component& target, juce::Point<int> local)
+/** Moves the pointer through the X server to a point of `target`, where the server shows its
+    window, and lets the program hear of it. False without an X server or a window. */
+inline bool xPointerTo (juce::Component& target, juce::Point<int> local)
 {
     auto* display = xInputDisplay();
     auto* peer = target.getPeer();
@@ -210,6 +210,16 @@ inline bool xDoubleClickAt (juce::Component& target, juce::Point<int> local)
     XTestFakeMotionEvent (display, DefaultScreen (display), x, y, kXCurrentTime);
     XSync (display, kXFalse);
     pump (60);
+    return true;
+}
+
+/** A double click through the X server at a point of `target`, as a person gives it: the second
+    press comes once the program has heard the first, well inside a double click's time. */
+inline bool xDoubleClickAt (juce::Component& target, juce::Point<int> local)
+{
+    auto* display = xInputDisplay();
+    if (! xPointerTo (target, local))
+        return false;
     for (int press = 0; press < 2; ++press)
     {
         PressHeard heard;

@@ -208,7 +208,6 @@ protected:
         ASSERT_NE (buyerRow, nullptr);
         ASSERT_TRUE (wtest::clickOn (buyerRow->getButton()));
         ASSERT_TRUE (wtest::waitFor ([&] { return buyerRow->currentChild != nullptr; })) << "the click on \"...\" opened no register";
-        const KWindowRef chooser = buyerRow->currentChild;
         auto* parties = dynamic_cast<PregledBazeStranka*> (buyerRow->currentChild->getAction());
         ASSERT_NE (parties, nullptr);
         int index = -1;
@@ -221,8 +220,6 @@ protected:
         wtest::pump();
         ASSERT_TRUE (wtest::clickAt (table, table.getCellPosition (2, index, true).getCentre()));
         ASSERT_TRUE (wtest::waitFor ([&] { return w.racun.kupecracun == id; }));
-        // The register stays for the rest of a double click, holding the document until it goes.
-        ASSERT_TRUE (wtest::waitFor ([&] { return chooser.get() == nullptr; })) << "the register stayed open after the pick";
     }
 
     StrankaRecord company;
