@@ -4,6 +4,8 @@
 #include "platform/gui/KeyboardHolder.h"
 #include "platform/gui/WindowSystemEvents.h"
 
+#include <optional>
+
 namespace vindoro
 {
 namespace
@@ -167,6 +169,11 @@ int askModalQuestion (const ModalQuestion& question, juce::Component* owner)
 
 bool runProgressWindow (juce::ThreadWithProgressWindow& thread, juce::Thread::Priority priority)
 {
+    return runProgressWindow (thread, nullptr, priority);
+}
+
+bool runProgressWindow (juce::ThreadWithProgressWindow& thread, juce::Component* owner, juce::Thread::Priority priority)
+{
     JUCE_ASSERT_MESSAGE_THREAD
     if (registeredAnswerer != nullptr)
         return registeredAnswerer->runProgress (thread, priority);
@@ -195,8 +202,15 @@ bool runProgressWindow (juce::ThreadWithProgressWindow& thread, juce::Thread::Pr
     // timer of its own, up to a tenth of a second late; this loop does that timer's work instead,
     // the status text now and then and the end (the window put away, the completion told) at once.
     auto& frameworkTimer = (juce::Timer&) thread;   // a private base of the framework's class
+    // The framework placed the window when the work was made, around a part that may have been on
+    // no screen then (a list still being built) or has moved since: it stands where a box would.
+    std::optional<BoxOverOwner> placement;
     if (auto* window = thread.getAlertWindow())
+    {
+        placement.emplace (*window, owner);
+        placement->place();
         window->enterModalState();
+    }
     auto lastStatus = juce::Time::getMillisecondCounter() - kStatusEveryMs;
     for (;;)
     {

@@ -64,6 +64,11 @@ int askModalQuestion (const ModalQuestion& question, juce::Component* owner);
     thread ended without a cancel. */
 bool runProgressWindow (juce::ThreadWithProgressWindow& thread,
                         juce::Thread::Priority priority = juce::Thread::Priority::normal);
+
+/** The same, its window standing over `owner` (the part the work is for) as a box would: over the
+    window the person works in while `owner` is on no screen yet or is null. */
+bool runProgressWindow (juce::ThreadWithProgressWindow& thread, juce::Component* owner,
+                        juce::Thread::Priority priority = juce::Thread::Priority::normal);
 } // namespace vindoro
 
 /** A modal box with one button, the translation of "OK"; Return or Escape also close it.

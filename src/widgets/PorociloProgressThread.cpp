@@ -34,5 +34,5 @@ void PorociloProgressThread::install()
 bool PorociloProgressThread::runModal (juce::Component* parent, PorociloPogoj& report)
 {
     PorociloProgressThread thread (parent, &report);
-    return vindoro::runProgressWindow (thread, juce::Thread::Priority::normal);
+    return vindoro::runProgressWindow (thread, parent, juce::Thread::Priority::normal);
 }

@@ -91,7 +91,7 @@ juce::XmlElement* sqlQueryWithProgress (SQLtoXml& query, const juce::String& sql
         return nullptr;
 
     auto thread = std::make_unique<SQLProgressThread> (sqlText, owner, &query);
-    if (! vindoro::runProgressWindow (*thread))
+    if (! vindoro::runProgressWindow (*thread, owner))
     {
         vindoro::vlog ("SQLtoXml::sqlQuery", "exited here");
         return nullptr;

@@ -1,7 +1,10 @@
 // Every kind of chooser a form opens, double-clicked through the X server as many people choose:
 // the vessel on the cellar plan, the storage entry and the warehouse on the warehouse plan, the
-// variety of a bulk wine. The first press picks, and the second press ends in the chooser too:
-// the document lying beneath the picked item hears no press.
+// variety of a bulk wine, the goods of an invoice and of a transfer note on the warehouse plan,
+// the document a bank transaction pays in the invoice search. The first press picks, and the
+// second press ends in the chooser too: the document lying beneath the picked item hears no press.
+#include "accounts/gui/SearchRacun.h"
+#include "bank/gui/TransakcijaEditor.h"
 #include "cellar/CellarFixture.h"
 #include "cellar/PosodaListener.h"
 #include "cellar/gui/KletGUI.h"
@@ -9,6 +12,10 @@
 #include "cellar/gui/PosodaButtonPropertyComponent.h"
 #include "cellar/gui/PregledBazeSorta.h"
 #include "frame/VindorWindow.h"
+#include "invoices/gui/PregledBazePostavka.h"
+#include "invoices/gui/Prenosnica.h"
+#include "invoices/gui/Racun.h"
+#include "support/ScriptedAnswerer.h"
 #include "support/WindowTestParts.h"
 #include "support/XInput.h"
 #include "vat/DDV.h"
@@ -24,6 +31,8 @@
 #include "widgets/VindorPropertyPanel.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using wtest::pump;
 
@@ -84,22 +93,27 @@ public:
     SkladisceButtonPropertyComponent* warehouseRow;
 };
 
-/** The bulk wine editor in a window of its own, as the invoice window opens it. */
-struct BulkWineHost : public juce::Component,
-                      public VindorWindowSetup
+/** A form in a window of its own beside the document, as the invoice window opens the bulk wine
+    editor and the lists open a document or a transaction: only the document lies under its
+    chooser. */
+struct FormHost : public juce::Component,
+                  public VindorWindowSetup
 {
-    OdprtoEditArtikel* open()
+    template <typename Form>
+    Form* open (const juce::String& title, Form* form, std::initializer_list<std::pair<const char*, int>> buttons, int width = 0, int height = 0)
     {
         clearButtons();
-        addButton (TRANS ("Close"), ButtonCode::cancelAsk);
-        addButton (TRANS ("ZakljuciOdprto"), ButtonCode::ok);
-        auto* editor = new OdprtoEditArtikel (false, true);
-        currentChild = VindorWindow::launchNormal (TRANS ("DodajVino"), editor, this, this);
-        // Beside the document, as the form stands: only the document lies under its chooser.
+        for (const auto& [caption, code] : buttons)
+            addButton (TRANS (caption), code);
+        currentChild = VindorWindow::launchNormal (title, form, this, this);
         if (auto* window = dynamic_cast<juce::Component*> (currentChild.get()))
+        {
             window->setTopLeftPosition (820, 200);
+            if (width > 0)
+                window->setSize (width, height);
+        }
         pump (100);
-        return editor;
+        return form;
     }
     void changeListenerCallback (juce::ChangeBroadcaster*) override {}
 };
@@ -115,6 +129,21 @@ protected:
         zaboj = plantest::addEntry (kWarehouse, 12, 4, 0, 0);
         karton = plantest::addEntry (kWarehouse, 13, 9, 110, 0);
         settings().setValue (SkladisceGUI::kIdKey, kWarehouse);
+        // The own warehouses a transfer note sends from, the workstation's premise and register the
+        // invoice list reads by, and an issued invoice of the year the invoice search starts from,
+        // for the bank transaction to pay.
+        ASSERT_TRUE (exec ("UPDATE skladisce SET konsig=1;"
+                           "INSERT INTO fubprem(id,oznakapp) VALUES (1,'P1');"
+                           "INSERT INTO blagajna(id,oznaka) VALUES (1,'B2');"
+                           "INSERT INTO stranka(id,ime,drzava,tipstranke,active) VALUES (40,'Doma d.o.o.',185,8,1);"
+                           "INSERT INTO racun(id,tip,leto,zaporedna,blagajna,fubprem,status,oznaka,datum,datumopravila,datumvalute,"
+                           "kupecracun,kupecdostava,nacinplacila,metoda,popust) VALUES (" + juce::String (kInvoice) + ",0,2024,1,1,1,30,'P1-B2-1',"
+                           "'2024-03-01 10:00:00','2024-03-02 10:00:00','2024-03-31 10:00:00',40,40,5,1,0)"));
+        settings().setValue ("oznakapp.id", 1);
+        settings().setValue ("oznakapp", "P1");
+        settings().setValue ("blagajnaid", 1);
+        settings().setValue ("blagajna", "B2");
+        settings().setValue ("PregledBazeRacun:leto", "2024");
     }
     void TearDown() override
     {
@@ -136,8 +165,10 @@ protected:
         return there;
     }
 
-    static constexpr int kWarehouse = 1;
+    static constexpr int kWarehouse = 1, kInvoice = 9;
     int zaboj = 0, karton = 0;
+    // A pick that asks something is told by what was asked, never held up by its box.
+    vtest::ScriptedAnswerer answers;
 };
 
 /** The vessel of that id on the cellar chooser's plan, or null. */
@@ -148,6 +179,21 @@ Posoda* vesselOn (KWindow* chooser, int id)
         for (int i = 0; i < canvas->getNumPosode(); ++i)
             if (canvas->getPosodaAt (i)->getPosoda().id == id)
                 return canvas->getPosodaAt (i);
+    return nullptr;
+}
+
+// The document tool bar's button that opens the warehouse plan for goods.
+constexpr int kGoods = 2;
+
+/** The row component of that document in the invoice search, or null. */
+juce::Component* documentRowOn (KWindow* chooser, int racunId)
+{
+    auto* search = chooser != nullptr ? dynamic_cast<SearchRacun*> (chooser->getAction()) : nullptr;
+    if (search == nullptr)
+        return nullptr;
+    for (int row = 0; auto* shown = search->rowAt (row); ++row)
+        if (shown->getIntAttribute ("id") == racunId)
+            return search->getTable().getComponentForRowNumber (row);
     return nullptr;
 }
 
@@ -180,8 +226,15 @@ TEST_F (ChooserDoubleClick, EveryChoosersDoubleClickEndsInTheChooser)
     };
     DocumentBeneath document;
     ChoosingForm form;
-    BulkWineHost bulkHost;
+    FormHost bulkHost, invoiceHost, noteHost, transactionHost;
     OdprtoEditArtikel* bulk = nullptr;
+    Racun* invoice = nullptr;
+    Prenosnica* note = nullptr;
+    TransakcijaEditor* transaction = nullptr;
+    // The tool-bar button of the document's goods, and the plan it opened.
+    auto goodsButton = [] (Racun* w) -> juce::Button* { return w != nullptr ? w->itemButtons[w->buttonCodes.indexOf (kGoods)] : nullptr; };
+    auto goodsPlan = [] (Racun* w) -> KWindow* { return w->buttonWindows[w->buttonCodes.indexOf (kGoods)].get(); };
+    auto lines = [] (Racun* w) { return juce::String (w->postavke != nullptr ? w->postavke->getNumRows() : -1); };
 
     const Case cases[] = {
         { "vessel on the cellar plan",
@@ -212,13 +265,51 @@ TEST_F (ChooserDoubleClick, EveryChoosersDoubleClickEndsInTheChooser)
               return nullptr;
           },
           [&] { return bulk->ime.toString(); }, "Sauvignon" },
+        { "goods of an invoice on the warehouse plan",
+          [&] { return goodsButton (invoice); },
+          [&] { return goodsPlan (invoice); },
+          [&] (KWindow* w) -> juce::Component* { return tileOn (w, karton); },
+          [&] { return lines (invoice); }, "1" },
+        { "goods of a transfer note on the warehouse plan",
+          [&] { return goodsButton (note); },
+          [&] { return goodsPlan (note); },
+          [&] (KWindow* w) -> juce::Component* { return tileOn (w, karton); },
+          [&] { return lines (note); }, "1" },
+        { "document a bank transaction pays in the invoice search",
+          [&]() -> juce::Button* { return transaction != nullptr ? &transaction->getInvoiceButton()->getButton() : nullptr; },
+          [&] { return transaction->getInvoiceButton()->currentChild.get(); },
+          [&] (KWindow* w) { return documentRowOn (w, kInvoice); },
+          [&] { return juce::String (transaction->getInvoiceButton()->getRacun().id); }, juce::String (kInvoice) },
+    };
+    // Each form opens when its row comes, as a person opens one after another.
+    const std::map<juce::String, std::function<void()>> openForm {
+        { "variety of a bulk wine", [&] {
+              bulk = bulkHost.open (TRANS ("DodajVino"), new OdprtoEditArtikel (false, true),
+                                    { { "Close", ButtonCode::cancelAsk }, { "ZakljuciOdprto", ButtonCode::ok } });
+          } },
+        { "goods of an invoice on the warehouse plan", [&] {
+              invoice = invoiceHost.open (TRANS ("Invoice"), new Racun (0, 0),
+                                          { { "Close", ButtonCode::cancelAsk }, { "SavePostavko", ButtonCode::saveItem } }, 760, 700);
+          } },
+        { "goods of a transfer note on the warehouse plan", [&] {
+              note = noteHost.open (TRANS ("PrenosButton"), new Prenosnica (0, 6, false),
+                                    { { "Close", ButtonCode::cancel }, { "ZakljuciRacun", ButtonCode::ok } }, 760, 700);
+          } },
+        { "document a bank transaction pays in the invoice search", [&] {
+              TransakcijaRecord entry;
+              entry.oznaka = "Placilo racuna";
+              entry.datum = "2024-04-02 00:00:00";
+              entry.dobro = 100;
+              transaction = transactionHost.open (TRANS ("Uredi Transakcijo"), new TransakcijaEditor (entry),
+                                                  { { "Close", ButtonCode::cancel }, { "Save", ButtonCode::ok } });
+          } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.chooser);
-        if (juce::String (c.chooser).startsWith ("variety") && bulk == nullptr)
-            bulk = bulkHost.open();
+        if (auto opening = openForm.find (c.chooser); opening != openForm.end())
+            opening->second();
         const int windowsBefore = wtest::openWindowCount();
         auto* openButton = c.opener();
         ASSERT_NE (openButton, nullptr);
@@ -237,5 +328,7 @@ TEST_F (ChooserDoubleClick, EveryChoosersDoubleClickEndsInTheChooser)
         EXPECT_EQ (c.taken(), c.expected) << "the pick was not taken";
         EXPECT_EQ (document.presses, pressesBefore) << "the second press fell on the document beneath";
         EXPECT_EQ (wtest::openWindowCount(), windowsBefore) << "the second press opened a window from the chooser";
+        EXPECT_TRUE (answers.asked.empty()) << "the pick asked: " << answers.asked.front().message;
+        answers.asked.clear();
     }
 }

@@ -148,6 +148,10 @@ void startWithTheDesktopsFactorLate (bool windowsOpenFirst)
     if (! windowsOpenFirst)
         tool.release();
     desktopScale.applyOnceAnswered (windowsOpenFirst ? 0 : 10000);
+    // Answered before the first window: that window opens at the desktop's factor, not at 1 to be
+    // resized a moment later.
+    if (! windowsOpenFirst)
+        EXPECT_EQ (desktop.getDisplays().getPrimaryDisplay()->scale, 2.0) << "the answer was not applied before the first window";
 
     BoardOnScreen screen;
     auto& main = *screen.main;

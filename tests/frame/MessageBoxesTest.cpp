@@ -178,6 +178,37 @@ TEST (MessageBoxes, LettersTypedBeforeAQuestionShowsDoNotAnswerIt)
 
 namespace
 {
+// A work that waits until it is let go (or asked to stop), saying what it does; records whether
+// its window was ever on the screen and how it was told of its end.
+class HeldWork : public juce::ThreadWithProgressWindow, private juce::ComponentListener
+{
+public:
+    explicit HeldWork (bool held, juce::Component* owner = nullptr) : ThreadWithProgressWindow ("Branje", true, true, 10000, {}, owner)
+    {
+        letGo = ! held;
+        getAlertWindow()->addComponentListener (this);
+    }
+    ~HeldWork() override { getAlertWindow()->removeComponentListener (this); }
+
+    void run() override
+    {
+        setStatusMessage ("Berem vrstice");
+        while (! letGo && ! threadShouldExit())
+            wait (5);
+    }
+    void threadComplete (bool cancelled) override { completions.add (cancelled ? 1 : 0); }
+
+    std::atomic<bool> letGo { false };
+    bool shown = false;
+    juce::Array<int> completions;
+
+private:
+    void componentVisibilityChanged (juce::Component& window) override { shown = shown || window.isVisible(); }
+};
+} // namespace
+
+namespace
+{
 /** Watches the next box that opens: once it shows, `onShown` runs (what happens meanwhile around
     it); then it waits, up to three seconds, until the box has stood over `over()` for a moment,
     notes where it stands and closes it. */
@@ -227,7 +258,8 @@ struct BoxWatch : juce::Timer
 // A box comes up over the window it belongs to, whatever the moment it is asked at: asked by a
 // window's part still being built (on no screen yet) or by nothing, it stands over the window the
 // person works in, never in a corner of the screen; asked while its window is still coming up, it
-// follows that window to where it comes to rest.
+// follows that window to where it comes to rest. A work's progress window, made before it shows,
+// stands where a box would.
 TEST (MessageBoxes, ABoxStandsOverItsOwnerWhateverTheMoment)
 {
     ASSERT_EQ (vindoro::getModalAnswerer(), nullptr);
@@ -258,13 +290,18 @@ TEST (MessageBoxes, ABoxStandsOverItsOwnerWhateverTheMoment)
         juce::Component* owner;
         juce::Component* standsOver;
         std::function<void()> start, whileShown;
+        bool progress = false;
     };
     const Case cases[] = {
         { "a part of a window still being built", &notYetShown, &working, {}, {} },
         { "no owner", nullptr, &working, {}, {} },
+        { "the work of a part of a window still being built", &notYetShown, &working, {}, {}, true },
         { "a window still coming up", comingUpContent, &comingUp,
           [&] { comingUp.setTopLeftPosition (screen.getX() + 20, screen.getY() + 20); comingUp.setVisible (true); },
           [&] { comingUp.setTopLeftPosition (restsAt); } },
+        { "the work of a window still coming up", comingUpContent, &comingUp,
+          [&] { comingUp.setTopLeftPosition (screen.getX() + 20, screen.getY() + 20); },
+          [&] { comingUp.setTopLeftPosition (restsAt); }, true },
     };
     for (const auto& c : cases)
     {
@@ -272,7 +309,14 @@ TEST (MessageBoxes, ABoxStandsOverItsOwnerWhateverTheMoment)
         if (c.start)
             c.start();
         BoxWatch watch ([&c] { return c.standsOver; }, c.whileShown);
-        showMessageOK (vindoro::kIconWarning, "Napaka", "Podatkov ni mogoce naloziti.", c.owner);
+        if (c.progress)
+        {
+            // The work lasts until its window is put away.
+            HeldWork work (true, c.owner);
+            vindoro::runProgressWindow (work, c.owner);
+        }
+        else
+            showMessageOK (vindoro::kIconWarning, "Napaka", "Podatkov ni mogoce naloziti.", c.owner);
         ASSERT_TRUE (watch.seen) << "no box";
         EXPECT_TRUE (watch.windowBounds.contains (watch.boxBounds.getCentre()))
             << "the box stood at " << watch.boxBounds.toString() << ", its window at " << watch.windowBounds.toString();
@@ -294,37 +338,6 @@ TEST (MessageBoxes, ProgressThreadsRunWithoutAPerson)
     EXPECT_LT (cancelled.done.load(), 100000);
     EXPECT_EQ (cancelled.completedWithCancel, 1);
 }
-
-namespace
-{
-// A work that waits until it is let go (or asked to stop), saying what it does; records whether
-// its window was ever on the screen and how it was told of its end.
-class HeldWork : public juce::ThreadWithProgressWindow, private juce::ComponentListener
-{
-public:
-    explicit HeldWork (bool held) : ThreadWithProgressWindow ("Branje", true, true)
-    {
-        letGo = ! held;
-        getAlertWindow()->addComponentListener (this);
-    }
-    ~HeldWork() override { getAlertWindow()->removeComponentListener (this); }
-
-    void run() override
-    {
-        setStatusMessage ("Berem vrstice");
-        while (! letGo && ! threadShouldExit())
-            wait (5);
-    }
-    void threadComplete (bool cancelled) override { completions.add (cancelled ? 1 : 0); }
-
-    std::atomic<bool> letGo { false };
-    bool shown = false;
-    juce::Array<int> completions;
-
-private:
-    void componentVisibilityChanged (juce::Component& window) override { shown = shown || window.isVisible(); }
-};
-} // namespace
 
 // The real progress window comes only for a work that lasts: one that ends at once never flashes
 // one up; one that lasts shows it until the work ends or Cancel stops it,

@@ -121,7 +121,7 @@ bool InvoiceListLoad::readBehindProgressWindow (SqlitetoXml& query, juce::Compon
     SqlitetoXml reader;
     reader.keepConnectionOpen();
     Worker worker (*this, reader, owner);
-    if (! vindoro::runProgressWindow (worker))
+    if (! vindoro::runProgressWindow (worker, owner))
     {
         vindoro::vlog ("InvoiceListLoad::readBehindProgressWindow", "cancelled: the list keeps its rows");
         rows.reset();

@@ -187,7 +187,7 @@ bool BankaManager::importFiles()
     // Owned here and deleted after the modal run, whose answer says whether the person cancelled.
     // A Cancel that came once a file's booking began still booked that file: the list shows it.
     auto thread = std::make_unique<BankaProgressThread> (files, this);
-    const bool completed = vindoro::runProgressWindow (*thread);
+    const bool completed = vindoro::runProgressWindow (*thread, this);
     const bool booked = ! thread->getResult().bookedFiles.isEmpty();
     thread.reset();
     return completed || booked;

@@ -341,7 +341,7 @@ void LeftEntriesWindow::settle (StatementImport::Result& result, juce::Component
     // Nothing the facts could not decide is booked without the person's word.
     auto book = ask (result.suspects, owner);
     left_entries::Booking booking (result, std::move (book), owner);
-    vindoro::runProgressWindow (booking);
+    vindoro::runProgressWindow (booking, owner);
     if (booking.failure.isNotEmpty())
         showMessageOK (vindoro::kIconWarning, TRANS ("ImportBank"), myexceptions::myException::translateMessage (booking.failure), owner);
 }

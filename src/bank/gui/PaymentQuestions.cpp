@@ -174,7 +174,7 @@ bool PaymentQuestions::finish (bool record)
     {
         // Off the message thread, behind a window with Cancel: many payments take a while.
         Booking booking (findings, chosen, owner.getComponent());
-        vindoro::runProgressWindow (booking);
+        vindoro::runProgressWindow (booking, owner.getComponent());
         report = booking.report;
     }
     else

@@ -18,7 +18,7 @@ bool waitForWorker (const juce::String& title, const juce::String& status, const
                     juce::Component* owner)
 {
     ResendWait wait (title, status, [endsWithin] { return ! endsWithin (kLookAgainMs); }, 0, owner);
-    return vindoro::runProgressWindow (wait);
+    return vindoro::runProgressWindow (wait, owner);
 }
 } // namespace
 
@@ -69,7 +69,7 @@ bool waitWhileSentElsewhere (const juce::String& label, const FiscalResend::Held
     const auto title = heldNow.thisComputer ? TRANS ("SignRacun_cakam_tu_naslov") : TRANS ("SignRacun_cakam_naslov");
     ResendWait wait (title.replace ("%s", label), heldElsewhereText (heldNow), look, kLookAgainMs, owner);
     window = &wait;
-    return vindoro::runProgressWindow (wait);
+    return vindoro::runProgressWindow (wait, owner);
 }
 
 bool waitWhileSentHere (const juce::String& label, const std::function<bool (int)>& endsWithin, juce::Component* owner)

@@ -113,9 +113,11 @@ void DesktopScale::run()
         vlog ("DesktopScale::run", "WARNING: the desktop's settings tool did not answer within " + juce::String (kAnswerLimitMs)
                             + " ms; the windows stay at scale " + juce::String (primaryScale()));
     answer = factor.value_or (0.0);
-    answered.signal();
+    // The update is pending before the start-up's wait ends: woken by the signal, it applies the
+    // factor before the first window opens instead of finding nothing to apply yet.
     if (factor)
         triggerAsyncUpdate();
+    answered.signal();
 }
 
 void DesktopScale::handleAsyncUpdate()
