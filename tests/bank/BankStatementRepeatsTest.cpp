@@ -786,6 +786,26 @@ std::vector<Pair> pairs()
                      "IZP-0712:2,TED-1130:1" });
     out.push_back ({ "the week, then Monday's entries with their booking days and Saturday's by its value day alone", weekBefore, mondayBooked, 1, 1, 0,
                      "TED-1130:2,IZP-0712:1" });
+
+    // 25. Balances that do not count an entry and the bank's reference naming one booked row
+    // prove it is that row only where the facts agree: a payer named by no fact in common, a
+    // name written otherwise or another booking day is the person's, shown beside that row.
+    struct Named
+    {
+        const char* what;
+        Entry stored, again;
+    };
+    const auto otherName = [] (Entry& e) { e.payer = "KUPEC P D.O.O."; };
+    const auto bookedNextDay = [] (Entry& e) { e.bookingDay = "2026-12-05"; };
+    for (const auto& [what, stored, again] :
+         { Named { "named again with the payer by the name alone where the first named it by the account alone", byAccount (p), byName (p) },
+           Named { "named again with the payer's name written otherwise beside the account", p, with (p, otherName) },
+           Named { "named again with another booking day of the same value day", p, with (p, bookedNextDay) } })
+    {
+        Stmt next { "IZP-B", "2026-12-05", {}, {}, 112500, { named (again, "R1"), nextDay } };
+        next.closing = 112500 + 12500;
+        out.push_back ({ what, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (stored, "R1") } }, next, 1, 0, 1, "IZP-A:1,IZP-B:1", "entry" });
+    }
     return out;
 }
 } // namespace bank_repeats
