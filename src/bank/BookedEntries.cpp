@@ -378,10 +378,14 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
         return d;
 
     std::vector<const StoredEntry*> named;
+    bool namedInFull = false;
     for (const auto* list : { &full, &part })
         for (const auto* a : *list)
             if (namedBy (item, *a) && taking.free (a->id))
+            {
                 named.push_back (a);
+                namedInFull = list == &full;
+            }
     if (balancesCount (statement))
     {
         // The balances count it as this statement's movement, the bank's own reference names a
@@ -392,15 +396,23 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
         d.resembles = named;
         return d;
     }
-    if (named.size() == 1 && taking.take (named.front()->id))
+    // The bank's reference picks the one row; that it is the entry, its facts must say. A row it
+    // agrees with in part (a payer named by no fact in common or written otherwise, another
+    // booking day) is shown beside it for the person to judge.
+    if (named.size() == 1 && namedInFull && taking.take (named.front()->id))
     {
         d.way = EntryDecision::Way::recognised;
         d.as = named.front();
         return d;
     }
     d.way = EntryDecision::Way::left;
-    d.resembles = full;
-    d.resembles.insert (d.resembles.end(), part.begin(), part.end());
+    if (named.size() == 1)
+        d.resembles = named;
+    else
+    {
+        d.resembles = full;
+        d.resembles.insert (d.resembles.end(), part.begin(), part.end());
+    }
     return d;
 }
 } // namespace

@@ -102,11 +102,13 @@ enum class Agreement
 };
 
 /** How far a read entry agrees with one booked on another statement. The day the bank booked it
-    on counts (its statement's when the file gives none), unless the bank's own reference on both
-    names it. The bank's references count only where both carry them. In part: the same side,
-    amount, days and reference, and the counterparty at least by its account or its name, with
-    another text or another name or account beside the one that agrees, or with no fact to
-    compare it by. Where either gives a value day alone, the days agree by the value days. */
+    on counts (its statement's when the file gives none); another booking day of the same value
+    day is another entry, or in part where the bank's own reference on both names it. The bank's
+    references count only where both carry them. In part: the same side, amount, days and
+    reference, and the counterparty at least by its account or its name, with another text or
+    another name or account beside the one that agrees, or with no fact to compare it by; or a
+    row that kept no days (an earlier version's), which tell nothing either way. Where either
+    gives a value day alone, the days agree by the value days. */
 Agreement agreement (const Banka::Item& item, const StoredEntry& s);
 
 /** Whether a read entry is the row of its own statement exported again: every fact agrees as
@@ -328,7 +330,8 @@ struct StatementDecision
     to one on another statement is booked where the statement's balances count it (its entries add
     up to its closing less its opening), unless the bank's own reference names the booked one: the
     two proofs disagree and the person says; where the balances do not count it, it is recognised
-    where the bank's own reference on both names it, and otherwise it is the person's. `taken`:
+    where the bank's own reference on both names one row that agrees with it in every fact, and
+    otherwise it is the person's (beside that one row where the reference names one). `taken`:
     rows of other statements this import took for entries already. */
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken);
 

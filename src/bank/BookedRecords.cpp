@@ -388,21 +388,33 @@ Agreement agreementWith (const Banka::Item& item, const StoredEntry& s, Counterp
     // Where either gives a value day alone, the value days are all the two have to agree on: the
     // other's booking day may lie on either side of it.
     const bool valueDaysAlone = (item.bookingDay.isEmpty() || s.bookingDay.isEmpty()) && item.valueDay.isNotEmpty();
-    bool daysAgree = true;
+    // The days decide by what both kept. Where the row kept none (an earlier version's) or not
+    // the day its statement booked it on, they tell nothing either way: at most in part, for the
+    // balances or the person. Another booking day of the same value day is another entry, unless
+    // the bank's own reference names this row: then the person says, never the reference alone.
+    enum class Days
+    {
+        agree,
+        untold,
+        differ
+    };
+    auto days = Days::untold;
     if (s.knowsDays || s.bookingDay.isNotEmpty() || s.valueDay.isNotEmpty())
-        daysAgree = s.valueDay == item.valueDay
-                    && (namedAlike || (s.knowsDays && (valueDaysAlone || s.statementBookingDay == detail::bookedOn (item))));
-    else
-        // A row an earlier version booked without its days: only the bank's own reference tells
-        // it is the same entry.
-        daysAgree = namedAlike;
+    {
+        const bool bookingDaysKnown = s.knowsDays || (s.bookingDay.isNotEmpty() && item.bookingDay.isNotEmpty());
+        const bool bookingDaysAgree = s.knowsDays ? valueDaysAlone || s.statementBookingDay == detail::bookedOn (item) : s.bookingDay == item.bookingDay;
+        if (s.valueDay != item.valueDay)
+            days = Days::differ;
+        else if (bookingDaysKnown)
+            days = bookingDaysAgree ? Days::agree : namedAlike ? Days::untold : Days::differ;
+    }
     // References the bank gave both, and gave otherwise, tell two entries apart.
-    if (! daysAgree || conflicting (item.acctSvcrRef, s.acctSvcrRef) || party == Counterparty::other)
+    if (days == Days::differ || conflicting (item.acctSvcrRef, s.acctSvcrRef) || party == Counterparty::other)
         return Agreement::none;
     // A row that kept no counterparty is known by the rest, as an earlier version booked it. A
     // counterparty named otherwise beside the fact that agrees, or by no fact in common, tells
     // nothing against the rest: the person says.
-    if ((! s.knowsCounterparty || party == Counterparty::same) && sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme)))
+    if (days == Days::agree && (! s.knowsCounterparty || party == Counterparty::same) && sameOrCutText (ownText (s.text, s.name), ownText (item.opis, item.trIme)))
         return Agreement::full;
     return Agreement::part;
 }

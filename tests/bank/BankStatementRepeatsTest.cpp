@@ -800,6 +800,26 @@ std::vector<Pair> pairs()
     // where the week stood before it, gives that entry by its value day alone.
     out.push_back ({ "Monday's statement giving Sunday's entry by its value day alone after the week that holds it", weekOfSunday,
                      Stmt { "IZP-1123", "2026-11-23", {}, "6", 102000, { sundayValued } }, 0, 1, 0, "TED-1116:2,IZP-1123:0" });
+
+    // 25. Balances that do not count an entry and the bank's reference naming one booked row
+    // prove it is that row only where the facts agree: a payer named by no fact in common, a
+    // name written otherwise or another booking day is the person's, shown beside that row.
+    struct Named
+    {
+        const char* what;
+        Entry stored, again;
+    };
+    const auto otherName = [] (Entry& e) { e.payer = "KUPEC P D.O.O."; };
+    const auto bookedNextDay = [] (Entry& e) { e.bookingDay = "2026-12-05"; };
+    for (const auto& [what, stored, again] :
+         { Named { "named again with the payer by the name alone where the first named it by the account alone", byAccount (p), byName (p) },
+           Named { "named again with the payer's name written otherwise beside the account", p, with (p, otherName) },
+           Named { "named again with another booking day of the same value day", p, with (p, bookedNextDay) } })
+    {
+        Stmt next { "IZP-B", "2026-12-05", {}, {}, 112500, { named (again, "R1"), nextDay } };
+        next.closing = 112500 + 12500;
+        out.push_back ({ what, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (stored, "R1") } }, next, 1, 0, 1, "IZP-A:1,IZP-B:1", "entry" });
+    }
     return out;
 }
 } // namespace bank_repeats

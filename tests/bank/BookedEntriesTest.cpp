@@ -202,6 +202,55 @@ TEST (ImportDecision, TheBanksArithmeticDecidesBeforeAnyLikeness)
         << "the booked entry was taken for the first statement's";
 }
 
+// A row an earlier version stored without its days or its payer's facts, the bank's reference
+// the one fact of the bank's it kept: the reference on an entry of that value day picks the row,
+// the days it lacks cannot say the entry is it. The balances decide, else the person.
+TEST (ImportDecision, ARowStoredWithoutItsDaysIsNotTheEntryByTheBanksReferenceAlone)
+{
+    auto p = entry ("70.00", "Kupec P");
+    p.acctSvcrRef = "R1";
+    juce::XmlElement row ("ITEM");
+    row.setAttribute ("id", 41);
+    row.setAttribute ("bizpisek", 7);
+    row.setAttribute ("izpisek", "IZP-1");
+    row.setAttribute ("izpisekdatum", "2026-12-04 00:00:00");
+    row.setAttribute ("bankref", juce::StringArray { "A", "R1", "1", "1", "1" }.joinIntoString ("\x1f"));
+    row.setAttribute ("datum", p.day);
+    row.setAttribute ("sklic", p.ref);
+    row.setAttribute ("oznaka", p.opis);
+    row.setAttribute ("dobro", p.amount.toSql());
+    row.setAttribute ("ime", p.trIme);
+    booked::Known known;
+    known.account = 2;
+    known.alike.add (booked::StoredEntry::of (row));
+    struct Case
+    {
+        const char* what;
+        Banka::Statement read;
+        const char* decided;
+    };
+    auto unnamed = p;
+    unnamed.acctSvcrRef = {};
+    const Case cases[] = {
+        { "not counted, named", statement ("IZP-2", 107000, { p }, 107000), "fresh:L" },
+        { "not counted, unnamed", statement ("IZP-2", 107000, { unnamed }, 107000), "fresh:L" },
+        { "counted, named", statement ("IZP-2", 107000, { p }), "fresh:L" },
+        { "counted, unnamed", statement ("IZP-2", 107000, { unnamed }), "fresh:B" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        booked::Taken taken;
+        const auto d = booked::decide (c.read, known, taken);
+        EXPECT_EQ (describe (d), c.decided);
+        if (d.entries[0].way == Way::left)
+        {
+            ASSERT_EQ (d.entries[0].resembles.size(), 1u);
+            EXPECT_EQ (d.entries[0].resembles[0]->id, 41);
+        }
+    }
+}
+
 // A file is decided whole: its later statements are compared with its earlier ones as this import
 // books them, as with stored ones; a statement of another own account is not.
 TEST (ImportDecision, AFileIsDecidedAsOne)
