@@ -415,6 +415,73 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
     }
     return d;
 }
+
+juce::int64 movementOf (bool debit, vindoro::Amount amount) { return debit ? -amount.hundredths() : amount.hundredths(); }
+
+/** Whether no choice of one or more of `moves` nets to nothing: told for certain, or false where
+    there are too many sums to try. */
+bool noneNetsToNothing (const std::vector<juce::int64>& moves)
+{
+    std::vector<juce::int64> in, out;
+    for (const auto move : moves)
+    {
+        if (move == 0)
+            return false;
+        (move > 0 ? in : out).push_back (std::abs (move));
+    }
+    if (in.empty() || out.empty())
+        return true;
+    // The sums one side's choices reach; nothing when they grow past what is worth trying.
+    const auto sumsOf = [] (const std::vector<juce::int64>& values) {
+        constexpr size_t kMostSums = 1 << 14;
+        std::unordered_set<juce::int64> sums;
+        std::vector<juce::int64> before;
+        for (const auto value : values)
+        {
+            before.assign (sums.begin(), sums.end());
+            sums.insert (value);
+            for (const auto sum : before)
+                sums.insert (sum + value);
+            if (sums.size() > kMostSums)
+                return std::optional<std::unordered_set<juce::int64>>();
+        }
+        return std::optional<std::unordered_set<juce::int64>> (std::move (sums));
+    };
+    const auto credits = sumsOf (in), debits = sumsOf (out);
+    return credits && debits && std::none_of (credits->begin(), credits->end(), [&] (juce::int64 sum) { return debits->count (sum) > 0; });
+}
+
+/** Whether the balances prove that the stored statement and this one follow one another, so
+    that neither holds the other's entries whatever their days: one opens where the other closed,
+    each one's entries (the stored one's rows) count its whole movement, and no entries the two
+    could share net to nothing. Entries on both would lie between the one's opening and the
+    other's closing, the very same balance, so they would. */
+bool followByBalances (const StoredStatement& stored, const Banka::Statement& statement)
+{
+    const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
+    if (! balancesCount (statement) || stored.opening.isEmpty() || stored.closing.isEmpty()
+        || ! (agrees (opening, stored.closing) || agrees (closing, stored.opening)))
+        return false;
+    std::map<juce::int64, int> theirs;
+    juce::int64 shown = 0;
+    for (const auto& row : stored.rows)
+    {
+        const auto move = movementOf (row.debit, row.amount);
+        ++theirs[move];
+        shown += move;
+    }
+    // Rows booked on another statement are not on it: what it holds is then not all in view.
+    if (stored.opening.getLargeIntValue() + shown != stored.closing.getLargeIntValue())
+        return false;
+    std::vector<juce::int64> onBoth;
+    for (const auto& item : statement.items)
+        if (const auto at = theirs.find (movementOf (item.debit, item.amount)); at != theirs.end() && at->second > 0)
+        {
+            --at->second;
+            onBoth.push_back (at->first);
+        }
+    return noneNetsToNothing (onBoth);
+}
 } // namespace
 
 bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow)
@@ -423,18 +490,25 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
         return false;
     const auto day = statement.datum.substring (0, 10);
     const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
-    if (stored.hasFacts && daysApart (stored, statement) == 0 && agrees (opening, stored.opening) && ! differs (statement.page, stored.page))
-        return true;
-    // Where the days of the two meet, an entry of those days may be on either, whichever was
-    // imported first. The very same days are one statement's (known again, or the person's), or
-    // two statements of one day one after the other, which hold each other's entries no more than
-    // any two other statements do. The value day an entry gives alone reaches back only where both
-    // give their balances: an earlier version's row keeps none, and nothing would tell a statement
-    // that follows it (the day after, an entry valued back) from one that may hold its entries.
+    // The value day an entry gives alone reaches back only where both give their balances: an
+    // earlier version's row keeps none, and nothing would tell a statement that follows it (the
+    // day after, an entry valued back) from one that may hold its entries.
     const bool balancesOnBoth = statement.opening && statement.closing && stored.opening.isNotEmpty() && stored.closing.isNotEmpty();
     const auto mine = balancesOnBoth ? spanOf (statement) : detail::bookedSpanOf (statement);
     const auto theirs = spanOf (stored);
-    if (mine.from.isEmpty() || theirs.from.isEmpty() || (mine.from == theirs.from && mine.to == theirs.to))
+    const bool sameDays = mine.from.isNotEmpty() && mine.from == theirs.from && mine.to == theirs.to;
+    // One of the same opening over the same days is a fetch of the other, under any label, and
+    // whatever day each is stored under (a day's final opening with the day before's closing is
+    // stored under that day, its fetch under its own).
+    if (stored.hasFacts && (daysApart (stored, statement) == 0 || sameDays) && agrees (opening, stored.opening) && ! differs (statement.page, stored.page))
+        return true;
+    if (followByBalances (stored, statement))
+        return false;
+    // Where the days of the two meet, an entry of those days may be on either, whichever was
+    // imported first. Other statements of the very same days are one statement's (known again, or
+    // the person's), or two statements of one day one after the other, which hold each other's
+    // entries no more than any two other statements do.
+    if (mine.from.isEmpty() || theirs.from.isEmpty() || sameDays)
         return false;
     if (theirs.from > mine.to || mine.from > theirs.to)
         return false;
@@ -457,8 +531,6 @@ struct Way
     std::vector<juce::int64> moves;
     bool rowsAlone = false;
 };
-
-juce::int64 movementOf (bool debit, vindoro::Amount amount) { return debit ? -amount.hundredths() : amount.hundredths(); }
 
 Way wayOf (const Banka::Statement& statement)
 {

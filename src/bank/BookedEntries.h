@@ -202,11 +202,12 @@ std::vector<Known> recall (const LookUp& lookUp, const std::vector<Banka::Statem
 Span spanOf (const StoredStatement& stored);
 
 /** Whether the stored statement `stored` may already hold entries of `statement`: one of the same
-    day and opening balance (a fetch of the day, under any label), or one whose days (spanOf) meet
-    the statement's days without being the very same days: a day's statement within a period, the
-    period over the day, two periods that overlap, a statement whose entries were booked on the
-    other's day. Not one that follows the other (begins after the other's days and opens where it
-    closed), nor its own stored row. (The day's fetches whose balances lie on the statement's way
+    day, or the very same days, and opening balance (a fetch of the day, under any label), or one
+    whose days (spanOf) meet the statement's days without being the very same days: a day's
+    statement within a period, the period over the day, two periods that overlap, a statement
+    whose entries were booked on the other's day. Not one that follows the other (opens where the
+    other closed, and either begins after the other's days or the balances leave no entry to
+    share), nor its own stored row. (The day's fetches whose balances lie on the statement's way
     from its opening to its closing, or chain on from a holder, hold its entries too: decide looks
     at them: holdersOf.) */
 bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow);

@@ -820,6 +820,31 @@ std::vector<Pair> pairs()
         next.closing = 112500 + 12500;
         out.push_back ({ what, Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { named (stored, "R1") } }, next, 1, 0, 1, "IZP-A:1,IZP-B:1", "entry" });
     }
+    // Monday's final opening with Sunday's closing (PRCD) is stored under Sunday, the day's fetch,
+    // opening alike over the same days, under Monday: the fetch lies on the final's way and holds
+    // nothing of its own.
+    const auto saturdayPaid = with (on (Entry(), "2026-12-05", "459.84", "SI00 921"), [] (Entry& e) { e.debit = true; });
+    const auto mondayIn = on (Entry(), "2026-12-07", "125.00", "SI00 22");
+    Stmt mondayFinal { "IZP-1207", "2026-12-07", {}, "9", 100000, { saturdayPaid, mondayIn, dated (bankCharge ({}, {}), "2026-12-07") } };
+    mondayFinal.openingBalance = "PRCD";
+    mondayFinal.openingDay = "2026-12-06";
+    out.push_back ({ "the day's fetch holding Saturday's entry after Monday's final opening with Sunday's closing", mondayFinal,
+                     Stmt { "INTRADAY-1207", "2026-12-07", {}, {}, 100000, { saturdayPaid, mondayIn } }, 0, 2, 0, "IZP-1207:3,INTRADAY-1207:0" });
+    // Monday in two runs, the second opening where the first closed, each with a payment of
+    // Sunday alike in every fact: the balances prove the runs follow one another, so the second
+    // stored first holds nothing of the first, whatever days either reaches back to.
+    const auto saturdayIn = with (on (Entry(), "2026-11-28", "60.00", "SI00 12"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    const auto sundayIn = on (Entry(), "2026-11-29", "867.56", "SI00 13"), mondayQ = with (on (Entry(), "2026-11-30", "20.00", "SI00 15"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    const Stmt mondayFirstRun { "IZP-1130-1", "2026-11-30", {}, "7", 100000, { saturdayIn, sundayIn } };
+    const Stmt mondaySecondRun { "IZP-1130-2", "2026-11-30", {}, "8", 100000 + 6000 + 86756, { sundayIn, mondayQ } };
+    out.push_back ({ "Monday's second run, then its first, each with a payment of Sunday alike in every fact", mondaySecondRun, mondayFirstRun, 2, 0, 0,
+                     "IZP-1130-2:2,IZP-1130-1:2" });
     return out;
 }
 } // namespace bank_repeats
@@ -1780,39 +1805,6 @@ std::vector<Pair> unmendedPairs()
     out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
                      "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
 
-    // Known unmended: Monday's final, opening with Sunday's closing (PRCD), holds Saturday's entry;
-    // the day's fetch, opening where the final does and holding that entry and one of Monday's,
-    // books both again (5 rows for 3). Without the PRCD opening, or without Saturday's entry, the
-    // fetch is known as held. As far as read: the two are stored under other days, so `mayHold`
-    // (src/bank/BookedEntries.cpp) finds them no same-day pair of one opening, and their spans,
-    // the very same days, it takes for one statement's or two that follow one another.
-    const auto saturdayPaid = with (on (Entry(), "2026-12-05", "459.84", "SI00 921"), [] (Entry& e) { e.debit = true; });
-    const auto mondayIn = on (Entry(), "2026-12-07", "125.00", "SI00 22");
-    Stmt mondayFinal { "IZP-1207", "2026-12-07", {}, "9", 100000, { saturdayPaid, mondayIn, dated (bankCharge ({}, {}), "2026-12-07") } };
-    mondayFinal.openingBalance = "PRCD";
-    mondayFinal.openingDay = "2026-12-06";
-    out.push_back ({ "the day's fetch holding Saturday's entry after Monday's final opening with Sunday's closing", mondayFinal,
-                     Stmt { "INTRADAY-1207", "2026-12-07", {}, {}, 100000, { saturdayPaid, mondayIn } }, 0, 2, 0, "IZP-1207:3,INTRADAY-1207:0" });
-    // Known unmended: Monday in two runs, the second opening where the first closed, each reaching
-    // back to the weekend: the first holds Saturday's payment and Sunday's, the second the same
-    // customer's second payment of Sunday alike in every fact, and Monday's. The second run
-    // stored first takes the first's Sunday payment for its own and drops it (3 rows for 4),
-    // though the balances prove the runs follow one another: `mayHold`
-    // (src/bank/BookedEntries.cpp) takes two statements for one after the other only where the
-    // later's days begin after the earlier's end, which runs reaching back to the same weekend
-    // never do.
-    const auto saturdayIn = with (on (Entry(), "2026-11-28", "60.00", "SI00 12"), [] (Entry& e) {
-        e.payer = "Kupec Q";
-        e.account = kPayerQ;
-    });
-    const auto sundayIn = on (Entry(), "2026-11-29", "867.56", "SI00 13"), mondayQ = with (on (Entry(), "2026-11-30", "20.00", "SI00 15"), [] (Entry& e) {
-        e.payer = "Kupec Q";
-        e.account = kPayerQ;
-    });
-    const Stmt firstRun { "IZP-1130-1", "2026-11-30", {}, "7", 100000, { saturdayIn, sundayIn } };
-    const Stmt secondRun { "IZP-1130-2", "2026-11-30", {}, "8", 100000 + 6000 + 86756, { sundayIn, mondayQ } };
-    out.push_back ({ "Monday's second run, then its first, each with a payment of Sunday alike in every fact", secondRun, firstRun, 2, 0, 0,
-                     "IZP-1130-2:2,IZP-1130-1:2" });
     // Known unmended: the bank's two charges of a Tuesday, the second booked on Wednesday with
     // Tuesday's value day; the day's statement holds the first, the month giving value days alone
     // both, then the week giving booking days books the second a third time (3 charges for 2).
