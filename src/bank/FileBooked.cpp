@@ -92,6 +92,28 @@ const ByBookingDay& FileBooked::byBookingDay (const StoredStatement& kept) const
     return at->second;
 }
 
+PaymentKey paymentKeyOf (const Banka::Item& item)
+{
+    return { item.debit, detail::bookedOn (item), item.ref };
+}
+
+ByPayment byPayment (const StoredStatement& stored)
+{
+    ByPayment out;
+    for (const auto& row : stored.rows)
+        if (row.knowsDays && row.ref.isNotEmpty())
+            out[{ row.debit, row.statementBookingDay, row.ref }].push_back (&row);
+    return out;
+}
+
+const ByPayment& FileBooked::byPayment (const StoredStatement& kept) const
+{
+    auto [at, fresh] = indexedByPayment.try_emplace (&kept);
+    if (fresh)
+        at->second = booked::byPayment (kept);
+    return at->second;
+}
+
 std::vector<const StoredEntry*> FileBooked::alike (const Banka::Item& item, int except) const
 {
     std::vector<const StoredEntry*> out;

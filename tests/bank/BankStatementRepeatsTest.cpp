@@ -800,6 +800,47 @@ std::vector<Pair> pairs()
     // where the week stood before it, gives that entry by its value day alone.
     out.push_back ({ "Monday's statement giving Sunday's entry by its value day alone after the week that holds it", weekOfSunday,
                      Stmt { "IZP-1123", "2026-11-23", {}, "6", 102000, { sundayValued } }, 0, 1, 0, "TED-1116:2,IZP-1123:0" });
+    {
+        const auto writtenOn = [] (Entry e, const String& day, const String& amount, const String& reference) {
+            e.bookingDay = e.valueDay = day;
+            e.amount = amount;
+            e.reference = reference;
+            return e;
+        };
+        const auto p = writtenOn (Entry(), "2026-12-04", "125.00", "SI00 31");
+        const auto forty = writtenOn (Entry(), "2026-12-04", "40.00", "SI00 95");
+        const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
+        const auto twentieth = with (writtenOn (Entry(), "2026-12-20", "7.00", "SI00 74"), [] (Entry& e) {
+            e.payer = "Kupec Q";
+            e.account = kPayerQ;
+        });
+        Stmt month { "IZP-M", "2026-12-31", {}, {}, 100000, { p, forty, twentieth } };
+        month.from = "2026-12-01";
+        month.to = "2026-12-31";
+        const Stmt dayWrittenOtherwise { "IZP-A", "2026-12-04", {}, "7", 100000, { p, fortyFive } };
+
+        // A day's statement and the month that holds it write one entry in another amount (the
+        // bank's run went wrong on one of them); nothing in either's balances tells which is right:
+        // the second asks, beside the first's row, and books nothing of it.
+        out.push_back ({ "the month writing a stored day's entry in another amount", dayWrittenOtherwise, month, 1, 1, 1, "IZP-A:2,IZP-M:1", "entry" });
+        out.push_back ({ "a day's statement writing an entry of the stored month in another amount", month, dayWrittenOtherwise, 0, 1, 1, "IZP-M:3", "entry" });
+        // The same between the day's fetch and its final statement, opening alike, in either order
+        // (the fetch taken while the run wrote the amount wrongly).
+        const Stmt fetchWrittenOtherwise { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fortyFive } };
+        const Stmt dayFinal { "IZP-A", "2026-12-04", {}, "7", 100000, { forty, p } };
+        out.push_back ({ "the day's final writing the fetch's entry in another amount", fetchWrittenOtherwise, dayFinal, 1, 0, 1, "INTRADAY-1204:1,IZP-A:1",
+                         "entry" });
+        out.push_back ({ "the day's fetch writing an entry of the stored final in another amount", dayFinal, fetchWrittenOtherwise, 0, 0, 1, "IZP-A:2", "entry" });
+        // The same where the bank's correction of the day comes in one file before the week: the
+        // correction asks its change, left unanswered the day keeps its 45.00, and the week asks too.
+        Stmt week { "IZP-W", "2026-11-30", {}, {}, 100000, { p, forty, with (twentieth, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-05"; }) } };
+        week.from = "2026-11-30";
+        week.to = "2026-12-06";
+        auto corrected = dayWrittenOtherwise;
+        corrected.entries = { p, forty };
+        out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
+                         "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
+    }
     return out;
 }
 } // namespace bank_repeats
@@ -1720,46 +1761,7 @@ std::vector<Pair> unmendedPairs()
         e.reference = reference;
         return e;
     };
-    const auto p = on (Entry(), "2026-12-04", "125.00", "SI00 31");
-    const auto forty = on (Entry(), "2026-12-04", "40.00", "SI00 95");
-    const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
-    const auto twentieth = with (on (Entry(), "2026-12-20", "7.00", "SI00 74"), [] (Entry& e) {
-        e.payer = "Kupec Q";
-        e.account = kPayerQ;
-    });
-    Stmt month { "IZP-M", "2026-12-31", {}, {}, 100000, { p, forty, twentieth } };
-    month.from = "2026-12-01";
-    month.to = "2026-12-31";
-    const Stmt dayWrittenOtherwise { "IZP-A", "2026-12-04", {}, "7", 100000, { p, fortyFive } };
-
     std::vector<Pair> out;
-    // Known unmended: a day's statement and the month that holds it write one entry in another
-    // amount (the bank's run went wrong on one of them): the second books its own beside the
-    // first's, nothing asked, though the month's balances do not count the stored day's row (the
-    // day stored first books 2, the 40.00 beside the 45.00; the month first books the 45.00).
-    // Rows are found alike only by side, amount and day (`Compared::alike`, src/bank/BookedEntries.cpp),
-    // so a row the holder writes in another amount is never beside the entry, and nothing asks
-    // whether the holder's rows are all among the statement's entries.
-    out.push_back ({ "the month writing a stored day's entry in another amount", dayWrittenOtherwise, month, 1, 1, 1, "IZP-A:2,IZP-M:1", "entry" });
-    out.push_back ({ "a day's statement writing an entry of the stored month in another amount", month, dayWrittenOtherwise, 0, 1, 1, "IZP-M:3", "entry" });
-    // The same between the day's fetch and its final statement, opening alike, in either order
-    // (the fetch taken while the run wrote the amount wrongly): the final's 40.00 is booked
-    // beside the fetch's 45.00, or the fetch's beside the final's.
-    const Stmt fetchWrittenOtherwise { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fortyFive } };
-    const Stmt dayFinal { "IZP-A", "2026-12-04", {}, "7", 100000, { forty, p } };
-    out.push_back ({ "the day's final writing the fetch's entry in another amount", fetchWrittenOtherwise, dayFinal, 1, 0, 1, "INTRADAY-1204:1,IZP-A:1",
-                     "entry" });
-    out.push_back ({ "the day's fetch writing an entry of the stored final in another amount", dayFinal, fetchWrittenOtherwise, 0, 0, 1, "IZP-A:2", "entry" });
-    // The same where the bank's correction of the day comes in one file before the week: the
-    // correction asks its change, and the week books the corrected 40.00 beside the stored 45.00.
-    Stmt week { "IZP-W", "2026-11-30", {}, {}, 100000, { p, forty, with (twentieth, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-05"; }) } };
-    week.from = "2026-11-30";
-    week.to = "2026-12-06";
-    auto corrected = dayWrittenOtherwise;
-    corrected.entries = { p, forty };
-    out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
-                     "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
-
     // Known unmended: Monday's final, opening with Sunday's closing (PRCD), holds Saturday's entry;
     // the day's fetch, opening where the final does and holding that entry and one of Monday's,
     // books both again (5 rows for 3). Without the PRCD opening, or without Saturday's entry, the
