@@ -84,13 +84,20 @@ ByBookingDay byBookingDay (const StoredStatement& stored)
     return out;
 }
 
-const ByBookingDay& FileBooked::byBookingDay (const StoredStatement& kept) const
+namespace
 {
-    auto [at, fresh] = indexed.try_emplace (&kept);
+/** The index `make` gives of `kept`, made the first time it is asked for and kept in `made`. */
+template <typename Index>
+const Index& madeOnce (std::unordered_map<const StoredStatement*, Index>& made, const StoredStatement& kept, Index (*make) (const StoredStatement&))
+{
+    auto [at, fresh] = made.try_emplace (&kept);
     if (fresh)
-        at->second = booked::byBookingDay (kept);
+        at->second = make (kept);
     return at->second;
 }
+} // namespace
+
+const ByBookingDay& FileBooked::byBookingDay (const StoredStatement& kept) const { return madeOnce (indexed, kept, &booked::byBookingDay); }
 
 PaymentKey paymentKeyOf (const Banka::Item& item)
 {
@@ -106,13 +113,7 @@ ByPayment byPayment (const StoredStatement& stored)
     return out;
 }
 
-const ByPayment& FileBooked::byPayment (const StoredStatement& kept) const
-{
-    auto [at, fresh] = indexedByPayment.try_emplace (&kept);
-    if (fresh)
-        at->second = booked::byPayment (kept);
-    return at->second;
-}
+const ByPayment& FileBooked::byPayment (const StoredStatement& kept) const { return madeOnce (indexedByPayment, kept, &booked::byPayment); }
 
 std::vector<const StoredEntry*> FileBooked::alike (const Banka::Item& item, int except) const
 {
