@@ -262,11 +262,45 @@ struct Compared
         an entry alike to one of theirs is the person's. */
     std::set<int> untold;
 
+    /** The statements behind `held`, in its order; their rows by payment whatever the amount
+        (`byPayment`) are indexed only when an entry first asks, once for the file where it keeps them. */
+    std::vector<const StoredStatement*> heldStatements;
+    std::vector<const ByPayment*> heldByPayment;
+    std::deque<ByPayment> readByPayment;
+
     void holding (const std::set<int>& holders)
     {
         for (const auto* candidate : candidates)
             if (holders.count (candidate->id) > 0 || untold.count (candidate->id) > 0)
+            {
                 held.push_back (file != nullptr ? &file->byBookingDay (*candidate) : &readHeld.emplace_back (byBookingDay (*candidate)));
+                heldStatements.push_back (candidate);
+            }
+    }
+
+    /** The rows, not taken, of the statements that may hold the entry that are it in every fact
+        but the amount, or in part but the amount: the one payment written in another amount. */
+    std::vector<const StoredEntry*> inAnotherAmount (const Banka::Item& item, int except, const Taking& taking)
+    {
+        std::vector<const StoredEntry*> out;
+        if (item.ref.isEmpty())
+            return out;
+        if (heldByPayment.size() < heldStatements.size())
+            for (const auto* statement : heldStatements)
+                heldByPayment.push_back (file != nullptr ? &file->byPayment (*statement) : &readByPayment.emplace_back (byPayment (*statement)));
+        const auto key = paymentKeyOf (item);
+        for (const auto* index : heldByPayment)
+            if (const auto hit = index->find (key); hit != index->end())
+                for (const auto* row : hit->second)
+                    if (row->statementId != except && row->amount != item.amount && taking.free (row->id)
+                        && std::none_of (out.begin(), out.end(), [row] (const StoredEntry* r) { return r->id == row->id; }))
+                    {
+                        auto written = item;
+                        written.amount = row->amount;
+                        if (agreement (written, *row) != Agreement::none)
+                            out.push_back (row);
+                    }
+        return out;
     }
 
     std::vector<const StoredEntry*> alike (const Banka::Item& item, int except) const
@@ -916,6 +950,14 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
         else
         {
             e = againstOthers (item, statement, known, ownRow, holders, taking);
+            // A statement that may hold it writing the same payment in another amount: whichever
+            // is right, booking it beside that row would count the payment twice.
+            if (e.way == EntryDecision::Way::book)
+                if (auto other = known.inAnotherAmount (item, ownRow, taking); ! other.empty())
+                {
+                    e.way = EntryDecision::Way::left;
+                    e.resembles = std::move (other);
+                }
             newReferencesAlone = newReferencesAlone && e.way != EntryDecision::Way::left;
         }
     }
@@ -941,7 +983,7 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
 
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
 {
-    Compared compared { known, nullptr, known.candidates, {}, {}, {} };
+    Compared compared { known, nullptr, known.candidates, {}, {}, {}, {}, {}, {} };
     return decideAgainst (statement, compared, taken);
 }
 
@@ -967,7 +1009,7 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
         // What the file's earlier statements of the account book is consulted where it is kept,
         // beside what was read for this one: never copied into each later statement.
         auto& file = out.booked[known.account];
-        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {} };
+        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {}, {}, {}, {} };
         // Within a statement a row answers for one entry; a row another statement of the file
         // recognised stays where the books hold it, for every statement that may hold it too, as
         // when each statement comes in a file of its own.

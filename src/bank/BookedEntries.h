@@ -345,6 +345,15 @@ using ByBookingDay = std::map<BookingDayKey, std::vector<const StoredEntry*>>;
 BookingDayKey bookingDayKeyOf (const Banka::Item& item);
 /** The rows of `stored` that tell the day the bank booked them, by that key. */
 ByBookingDay byBookingDay (const StoredStatement& stored);
+/** Rows by side, the day the bank booked them (statementBookingDay) and payment reference,
+    whatever their amount: the one payment as a statement that holds another may write it in
+    another amount. A row without a reference is not kept: a payer's two amounts of a day without
+    one are two payments as likely as one. */
+using PaymentKey = std::tuple<bool, juce::String, juce::String>;
+using ByPayment = std::map<PaymentKey, std::vector<const StoredEntry*>>;
+PaymentKey paymentKeyOf (const Banka::Item& item);
+/** The rows of `stored` that tell the day the bank booked them and carry a reference, by that key. */
+ByPayment byPayment (const StoredStatement& stored);
 
 /** What a file's earlier statements of one own account leave booked, as each later statement of
     that account compares with it beside what was read for it: every statement once (a stored one
@@ -365,10 +374,13 @@ public:
     /** byBookingDay of a statement one around() gave (stored, or as the file keeps it), made once
         and kept for every later statement it may hold. */
     const ByBookingDay& byBookingDay (const StoredStatement& kept) const;
+    /** byPayment of a statement one around() gave, made once when first asked and kept. */
+    const ByPayment& byPayment (const StoredStatement& kept) const;
 
 private:
     std::deque<StoredStatement> versions;
     mutable std::unordered_map<const StoredStatement*, ByBookingDay> indexed;
+    mutable std::unordered_map<const StoredStatement*, ByPayment> indexedByPayment;
     std::map<int, size_t> latest;                   // a statement's row -> its latest version
     struct Days
     {

@@ -84,13 +84,36 @@ ByBookingDay byBookingDay (const StoredStatement& stored)
     return out;
 }
 
-const ByBookingDay& FileBooked::byBookingDay (const StoredStatement& kept) const
+namespace
 {
-    auto [at, fresh] = indexed.try_emplace (&kept);
+/** The index `make` gives of `kept`, made the first time it is asked for and kept in `made`. */
+template <typename Index>
+const Index& madeOnce (std::unordered_map<const StoredStatement*, Index>& made, const StoredStatement& kept, Index (*make) (const StoredStatement&))
+{
+    auto [at, fresh] = made.try_emplace (&kept);
     if (fresh)
-        at->second = booked::byBookingDay (kept);
+        at->second = make (kept);
     return at->second;
 }
+} // namespace
+
+const ByBookingDay& FileBooked::byBookingDay (const StoredStatement& kept) const { return madeOnce (indexed, kept, &booked::byBookingDay); }
+
+PaymentKey paymentKeyOf (const Banka::Item& item)
+{
+    return { item.debit, detail::bookedOn (item), item.ref };
+}
+
+ByPayment byPayment (const StoredStatement& stored)
+{
+    ByPayment out;
+    for (const auto& row : stored.rows)
+        if (row.knowsDays && row.ref.isNotEmpty())
+            out[{ row.debit, row.statementBookingDay, row.ref }].push_back (&row);
+    return out;
+}
+
+const ByPayment& FileBooked::byPayment (const StoredStatement& kept) const { return madeOnce (indexedByPayment, kept, &booked::byPayment); }
 
 std::vector<const StoredEntry*> FileBooked::alike (const Banka::Item& item, int except) const
 {

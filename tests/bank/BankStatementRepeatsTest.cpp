@@ -845,6 +845,47 @@ std::vector<Pair> pairs()
     const Stmt mondaySecondRun { "IZP-1130-2", "2026-11-30", {}, "8", 100000 + 6000 + 86756, { sundayIn, mondayQ } };
     out.push_back ({ "Monday's second run, then its first, each with a payment of Sunday alike in every fact", mondaySecondRun, mondayFirstRun, 2, 0, 0,
                      "IZP-1130-2:2,IZP-1130-1:2" });
+    {
+        const auto writtenOn = [] (Entry e, const String& day, const String& amount, const String& reference) {
+            e.bookingDay = e.valueDay = day;
+            e.amount = amount;
+            e.reference = reference;
+            return e;
+        };
+        const auto p = writtenOn (Entry(), "2026-12-04", "125.00", "SI00 31");
+        const auto forty = writtenOn (Entry(), "2026-12-04", "40.00", "SI00 95");
+        const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
+        const auto twentieth = with (writtenOn (Entry(), "2026-12-20", "7.00", "SI00 74"), [] (Entry& e) {
+            e.payer = "Kupec Q";
+            e.account = kPayerQ;
+        });
+        Stmt month { "IZP-M", "2026-12-31", {}, {}, 100000, { p, forty, twentieth } };
+        month.from = "2026-12-01";
+        month.to = "2026-12-31";
+        const Stmt dayWrittenOtherwise { "IZP-A", "2026-12-04", {}, "7", 100000, { p, fortyFive } };
+
+        // A day's statement and the month that holds it write one entry in another amount (the
+        // bank's run went wrong on one of them); nothing in either's balances tells which is right:
+        // the second asks, beside the first's row, and books nothing of it.
+        out.push_back ({ "the month writing a stored day's entry in another amount", dayWrittenOtherwise, month, 1, 1, 1, "IZP-A:2,IZP-M:1", "entry" });
+        out.push_back ({ "a day's statement writing an entry of the stored month in another amount", month, dayWrittenOtherwise, 0, 1, 1, "IZP-M:3", "entry" });
+        // The same between the day's fetch and its final statement, opening alike, in either order
+        // (the fetch taken while the run wrote the amount wrongly).
+        const Stmt fetchWrittenOtherwise { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fortyFive } };
+        const Stmt dayFinal { "IZP-A", "2026-12-04", {}, "7", 100000, { forty, p } };
+        out.push_back ({ "the day's final writing the fetch's entry in another amount", fetchWrittenOtherwise, dayFinal, 1, 0, 1, "INTRADAY-1204:1,IZP-A:1",
+                         "entry" });
+        out.push_back ({ "the day's fetch writing an entry of the stored final in another amount", dayFinal, fetchWrittenOtherwise, 0, 0, 1, "IZP-A:2", "entry" });
+        // The same where the bank's correction of the day comes in one file before the week: the
+        // correction asks its change, left unanswered the day keeps its 45.00, and the week asks too.
+        Stmt week { "IZP-W", "2026-11-30", {}, {}, 100000, { p, forty, with (twentieth, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-05"; }) } };
+        week.from = "2026-11-30";
+        week.to = "2026-12-06";
+        auto corrected = dayWrittenOtherwise;
+        corrected.entries = { p, forty };
+        out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
+                         "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
+    }
     return out;
 }
 } // namespace bank_repeats
@@ -1765,46 +1806,7 @@ std::vector<Pair> unmendedPairs()
         e.reference = reference;
         return e;
     };
-    const auto p = on (Entry(), "2026-12-04", "125.00", "SI00 31");
-    const auto forty = on (Entry(), "2026-12-04", "40.00", "SI00 95");
-    const auto fortyFive = with (forty, [] (Entry& e) { e.amount = "45.00"; });
-    const auto twentieth = with (on (Entry(), "2026-12-20", "7.00", "SI00 74"), [] (Entry& e) {
-        e.payer = "Kupec Q";
-        e.account = kPayerQ;
-    });
-    Stmt month { "IZP-M", "2026-12-31", {}, {}, 100000, { p, forty, twentieth } };
-    month.from = "2026-12-01";
-    month.to = "2026-12-31";
-    const Stmt dayWrittenOtherwise { "IZP-A", "2026-12-04", {}, "7", 100000, { p, fortyFive } };
-
     std::vector<Pair> out;
-    // Known unmended: a day's statement and the month that holds it write one entry in another
-    // amount (the bank's run went wrong on one of them): the second books its own beside the
-    // first's, nothing asked, though the month's balances do not count the stored day's row (the
-    // day stored first books 2, the 40.00 beside the 45.00; the month first books the 45.00).
-    // Rows are found alike only by side, amount and day (`Compared::alike`, src/bank/BookedEntries.cpp),
-    // so a row the holder writes in another amount is never beside the entry, and nothing asks
-    // whether the holder's rows are all among the statement's entries.
-    out.push_back ({ "the month writing a stored day's entry in another amount", dayWrittenOtherwise, month, 1, 1, 1, "IZP-A:2,IZP-M:1", "entry" });
-    out.push_back ({ "a day's statement writing an entry of the stored month in another amount", month, dayWrittenOtherwise, 0, 1, 1, "IZP-M:3", "entry" });
-    // The same between the day's fetch and its final statement, opening alike, in either order
-    // (the fetch taken while the run wrote the amount wrongly): the final's 40.00 is booked
-    // beside the fetch's 45.00, or the fetch's beside the final's.
-    const Stmt fetchWrittenOtherwise { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fortyFive } };
-    const Stmt dayFinal { "IZP-A", "2026-12-04", {}, "7", 100000, { forty, p } };
-    out.push_back ({ "the day's final writing the fetch's entry in another amount", fetchWrittenOtherwise, dayFinal, 1, 0, 1, "INTRADAY-1204:1,IZP-A:1",
-                     "entry" });
-    out.push_back ({ "the day's fetch writing an entry of the stored final in another amount", dayFinal, fetchWrittenOtherwise, 0, 0, 1, "IZP-A:2", "entry" });
-    // The same where the bank's correction of the day comes in one file before the week: the
-    // correction asks its change, and the week books the corrected 40.00 beside the stored 45.00.
-    Stmt week { "IZP-W", "2026-11-30", {}, {}, 100000, { p, forty, with (twentieth, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-05"; }) } };
-    week.from = "2026-11-30";
-    week.to = "2026-12-06";
-    auto corrected = dayWrittenOtherwise;
-    corrected.entries = { p, forty };
-    out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
-                     "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
-
     // Known unmended: the bank's two charges of a Tuesday, the second booked on Wednesday with
     // Tuesday's value day; the day's statement holds the first, the month giving value days alone
     // both, then the week giving booking days books the second a third time (3 charges for 2).

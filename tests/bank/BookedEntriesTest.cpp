@@ -121,9 +121,18 @@ TEST (ImportDecision, AStatementAndItsEntriesAreDecidedFromWhatWasReadAlone)
         { "another label, no number", statement ("IZP-A2", 100000, { p, q }), "question:LL" },
         { "another label, one entry like the other's, one not", statement ("IZP-A2", 100000, { with (p, [] (auto& i) { i.opis = "Vino"; }), q }),
           "question:LL" },
-        { "another label, the same balances, no entry alike", statement ("IZP-B", 100000, { with (p, [] (auto& i) { i.amount = Amount::fromHundredths (12000); }),
-                                                                                          with (q, [] (auto& i) { i.amount = Amount::fromHundredths (2500); }) }),
+        { "another label, the same balances, no entry alike", statement ("IZP-B", 100000, { with (p, [] (auto& i) { i.amount = Amount::fromHundredths (12000); i.ref = "SI0041"; }),
+                                                                                          with (q, [] (auto& i) { i.amount = Amount::fromHundredths (2500); i.ref = "SI0042"; }) }),
           "fresh:BB" },
+        // The one payment written in another amount by a statement that may hold it: nothing
+        // tells which amount is right, booked beside it the payment would count twice.
+        { "another label, the same balances, each entry a stored payment in another amount",
+          statement ("IZP-B", 100000, { with (p, [] (auto& i) { i.amount = Amount::fromHundredths (12000); }),
+                                        with (q, [] (auto& i) { i.amount = Amount::fromHundredths (2500); }) }),
+          "fresh:LL" },
+        // Without a reference a payer's two amounts of a day are two payments as likely as one.
+        { "another label, another amount without a reference",
+          statement ("IZP-B", 100000, { with (p, [] (auto& i) { i.amount = Amount::fromHundredths (12000); i.ref = {}; }), q }), "fresh:BR" },
         { "fetched again at the day's end", statement ("IZP-A", 100000, { p, q, with (q, [] (auto& i) { i.ref = "SI0032"; }) }), "known+facts:RRB" },
         { "the next page: its own balances", statement ("IZP-A", 114500, { p }), "fresh:B" },
         { "a value day corrected", statement ("IZP-A", 100000, { with (p, [] (auto& i) { i.valueDay = "2026-12-03"; }), q }), "known:LR" },
