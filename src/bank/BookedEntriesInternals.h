@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <vector>
 
 namespace booked::detail
 {
@@ -59,4 +60,43 @@ juce::String bookedOn (const Banka::Item& item);
 /** The day's number, counted from 1 March of year 0 (whole days between two are their
     difference); nothing for a text that is no "%Y-%m-%d" day. */
 std::optional<int> dayNumber (const juce::String& day);
+
+/** Of two strings a statement and a stored one give: both given and unlike; given and alike. */
+bool differs (const juce::String& mine, const juce::String& kept);
+bool agrees (const juce::String& mine, const juce::String& kept);
+
+/** Days between the stored statement's day and the statement's, the day an earlier version
+    stored it under read as the statement's own. */
+int daysApart (const StoredStatement& stored, const Banka::Statement& statement);
+
+/** Whether the statement's balances count all of its entries: they are its own movement. */
+bool balancesCount (const Banka::Statement& statement);
+
+/** A movement in cents: credits up, debits down. */
+juce::int64 movementOf (bool debit, vindoro::Amount amount);
+
+/** A statement's way from its opening to its closing, in cents: its balances where it gives them
+    and the movement of each entry, credits up and debits down. A stored statement's rows may not
+    show all its entries: those booked on another statement are not on it (`rowsAlone`). */
+struct Way
+{
+    std::optional<juce::int64> opening, closing;
+    std::vector<juce::int64> moves;
+    bool rowsAlone = false;
+};
+Way wayOf (const Banka::Statement& statement);
+Way wayOf (const StoredStatement& stored);
+
+/** Whether some of a statement's movements lead from one balance to another: found, surely not,
+    or not told apart cheaply (too many sums to try), which decides nothing. */
+enum class Reach
+{
+    no,
+    yes,
+    untold
+};
+
+/** Whether `part` lies on `whole`'s way (its movements among the whole's, its balances reached
+    from the whole's opening). */
+Reach liesOnTheWay (const Way& part, const Way& whole);
 } // namespace booked::detail
