@@ -322,7 +322,7 @@ TEST_F (ChooserDoubleClick, EveryChoosersDoubleClickEndsInTheChooser)
         ASSERT_TRUE (standOverTheDocument (*chooser, *item, document));
         const int pressesBefore = document.presses;
 
-        ASSERT_TRUE (wtest::xDoubleClickAt (*item, item->getLocalBounds().getCentre()));
+        ASSERT_TRUE (wtest::xDoubleClickAt (*item, item->getLocalBounds().getCentre())) << wtest::xClickFault();
         ASSERT_TRUE (wtest::waitFor ([&] { return chooser == nullptr; })) << "the chooser stayed open";
         pump (200);
         EXPECT_EQ (c.taken(), c.expected) << "the pick was not taken";

@@ -309,7 +309,7 @@ TEST_F (PartiesFromTheBoard, ADoubleClickOnAChoosersRowEndsInTheChooser)
     ASSERT_TRUE (wtest::waitFor ([&] { return officeRow->localPointToGlobal (point) == target && chooser->isShowing(); }));
     pump (200);
 
-    ASSERT_TRUE (wtest::xDoubleClickAt (*officeRow, point));
+    ASSERT_TRUE (wtest::xDoubleClickAt (*officeRow, point)) << wtest::xClickFault();
     ASSERT_TRUE (wtest::waitFor ([&] { return chooser == nullptr; })) << "the chooser stayed open";
     pump (200);
     EXPECT_EQ (editor->field ("postaime").toString(), "Maribor - dostava");

@@ -110,6 +110,9 @@ public:
         if (handsOnKeyboard)
             KeyboardReturn::giveKeyboardTo (next);
         vindoro::closeAfterTheClick (*child);
+        // A form that fills its fields after a pick, from the database say, keeps the program busy.
+        if (busyAfterThePickMs > 0)
+            juce::Thread::sleep (busyAfterThePickMs);
     }
 
     juce::TextButton open { "..." };
@@ -118,6 +121,7 @@ public:
     juce::String typedInChooser;
     int pressesInChooser = 0;
     bool handsOnKeyboard = false;
+    int busyAfterThePickMs = 0;
 
 private:
     juce::Component& form;
@@ -206,6 +210,7 @@ TEST_F (CloseAfterTheClick, DISABLED_WhatFollowsThePickTakesEffectAtOnce)
         std::function<bool (AnsweringList&)> person;
         juce::String field;
         int issued;
+        int busyAfterThePickMs = 0;
     };
     const auto pick = [] (AnsweringList& list) { return wtest::xClickAt (list, list.row (1).getCentre()); };
     const Case cases[] = {
@@ -222,6 +227,10 @@ TEST_F (CloseAfterTheClick, DISABLED_WhatFollowsThePickTakesEffectAtOnce)
         { "a double click over Zaključi, then typing at once", true, false,
           [&] (AnsweringList& list) { return wtest::xDoubleClickAt (list, list.row (1).getCentre()) && wtest::xTypeAtOnce ("cd efg"); },
           "abcd efg", 0 },
+        // The second press comes while the program is still busy with the pick, longer than a
+        // double click's time: the press is with the program by then, read after the wait ends.
+        { "a double click over Zaključi whose pick keeps the program busy", true, false,
+          [&] (AnsweringList& list) { return wtest::xDoubleClickAt (list, list.row (1).getCentre()); }, "ab", 0, 600 },
     };
 
     for (const auto& c : cases)
@@ -229,6 +238,7 @@ TEST_F (CloseAfterTheClick, DISABLED_WhatFollowsThePickTakesEffectAtOnce)
         SCOPED_TRACE (c.road);
         form->issued = 0;
         form->chooser->handsOnKeyboard = c.formHandsOnKeyboard;
+        form->chooser->busyAfterThePickMs = c.busyAfterThePickMs;
         form->field.setText ({});
         form->chooser->typedInChooser.clear();
         form->chooser->pressesInChooser = 0;

@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 #include <X11/Xlib.h>
 #include "support/RecallXNames.h"
 #include <X11/extensions/XTest.h>
@@ -213,20 +215,47 @@ inline bool xPointerTo (juce::Component& target, juce::Point<int> local)
     return true;
 }
 
+/** The presses the program took, wherever they went, with the times the server stamped them. */
+struct PressesHeard : juce::MouseListener
+{
+    PressesHeard() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+    ~PressesHeard() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+    void mouseDown (const juce::MouseEvent& e) override { stamped.push_back (e.eventTime); }
+    std::vector<juce::Time> stamped;
+};
+
 /** A double click through the X server at a point of `target`, as a person gives it: the second
-    press comes once the program has heard the first, well inside a double click's time. */
+    press follows the first by the server's own clock, a finger's time later, whether the program
+    has read the first by then or not (a busy one reads both together). Waiting for the program
+    to hear the first press before giving the second made two clicks of it on a loaded machine,
+    stamped by the server up to 1.3 s apart. False, with `xClickFault` saying why, when the program
+    did not hear both presses or the server stamped them further apart than a double click. */
 inline bool xDoubleClickAt (juce::Component& target, juce::Point<int> local)
 {
+    // The gap a finger leaves between the two presses of a double click.
+    constexpr unsigned long kSecondPressAfterMs = 120;
     auto* display = xInputDisplay();
     if (! xPointerTo (target, local))
         return false;
-    for (int press = 0; press < 2; ++press)
+    xClickFault().clear();
+    PressesHeard heard;
+    XTestFakeButtonEvent (display, 1, kXTrue, kXCurrentTime);
+    XTestFakeButtonEvent (display, 1, kXFalse, kXCurrentTime);
+    // The server holds the test's connection for the delay, then gives the press.
+    XTestFakeButtonEvent (display, 1, kXTrue, kSecondPressAfterMs);
+    XTestFakeButtonEvent (display, 1, kXFalse, kXCurrentTime);
+    XFlush (display);
+    if (! waitFor ([&] { return heard.stamped.size() >= 2; }, 15000))
     {
-        PressHeard heard;
-        xPressAndRelease (display);
-        if (! waitFor ([&] { return heard.heard; }, 2000))
-            return false;
-        pump (40);
+        xClickFault() = "the program heard " + juce::String ((int) heard.stamped.size()) + " of the double click's two presses";
+        return false;
+    }
+    pump (40);
+    const auto apart = (heard.stamped[1] - heard.stamped[0]).inMilliseconds();
+    if (apart >= juce::MouseEvent::getDoubleClickTimeout())
+    {
+        xClickFault() = "the server stamped the double click's presses " + juce::String (apart) + " ms apart";
+        return false;
     }
     return true;
 }
