@@ -1836,15 +1836,12 @@ TEST (BankaRepeats, DISABLED_EachUnmendedPairBooksEveryPaymentOnce)
     expectEachPairBooksEveryPaymentOnce (unmendedPairs());
 }
 
-// Known unmended: one file holding a statement of the other account, then a day's statement with
-// one amount written wrongly, then the bank's correction of it under another label with the same
-// legal number: the correction asks its change, and the person's tick is refused as leaving the
-// rows at neither closing, though the change alone takes them to the bank's. Without the other
-// account's statement first in the file the tick is taken. Not yet read through; likely: the rows a file books
-// stand in by ids counting down in file order over both accounts (`decide`,
-// src/bank/BookedEntries.cpp), and the row the change replaces is resolved from them
-// (`Banka::record`, src/bank/BankaReport.cpp) as if the account's statements were the file's.
-TEST (BankaRepeats, DISABLED_ACorrectionInAFileAfterTheOtherAccountsStatementTakesItsTick)
+// One file holding a statement of the other account, then a day's statement with one amount
+// written wrongly, then the bank's correction of it under another label with the same legal
+// number: the correction asks its change beside the row it replaces, the row the file booked on
+// the account's own statement whatever the file booked on the other account before it, and the
+// person's tick takes the bank's amount there.
+TEST (BankaRepeats, ACorrectionInAFileAfterTheOtherAccountsStatementTakesItsTick)
 {
     const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
         e.bookingDay = e.valueDay = day;
@@ -1874,4 +1871,5 @@ TEST (BankaRepeats, DISABLED_ACorrectionInAFileAfterTheOtherAccountsStatementTak
     EXPECT_NO_THROW (Banka::bookLeft (b.getSuspects()));
     EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A-1207' ORDER BY t.id"),
                StringArray ("35.50", "82.42"));
+    EXPECT_EQ (closingAndRows (db, "IZP-A-1207"), std::make_pair (String ("953.08"), String ("953.08")));
 }
