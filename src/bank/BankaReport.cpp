@@ -54,6 +54,17 @@ std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> heldElsewhereO
             held->push_back ({ e.as->id, e.as->key });
     return held;
 }
+
+/** The rows of a corrected statement's stored one that the bank's statement no longer holds and
+    no entry of it replaces, each row's id and key as stored (or as the file writes it). */
+std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> droppedOf (const booked::StatementDecision& d)
+{
+    auto dropped = std::make_shared<std::vector<Banka::Suspect::HeldElsewhere>>();
+    for (const auto* row : d.gone)
+        if (std::none_of (d.entries.begin(), d.entries.end(), [row] (const booked::EntryDecision& e) { return e.replaces == row; }))
+            dropped->push_back ({ row->id, row->key });
+    return dropped;
+}
 } // namespace
 
 void Banka::record (const booked::FileDecision& decided, const std::vector<int>& ownAccounts, const std::vector<int>& rowIds)
@@ -93,7 +104,7 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
             for (const auto& item : statement.items)
                 ++sameFacts[item.factsKey()];
         const auto storedRow = [&] { return d.stored->id < 0 ? rowIds[(size_t) (-1 - d.stored->id)] : d.stored->id; };
-        std::shared_ptr<const std::vector<Suspect::HeldElsewhere>> heldElsewhere;
+        std::shared_ptr<const std::vector<Suspect::HeldElsewhere>> heldElsewhere, dropped;
 
         for (size_t i = 0; i < statement.items.size(); ++i)
         {
@@ -136,8 +147,12 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
                         s.replacesKey = e.replaces->key;
                     }
                     if (heldElsewhere == nullptr)
+                    {
                         heldElsewhere = heldElsewhereOf (d);
+                        dropped = droppedOf (d);
+                    }
                     s.heldElsewhere = heldElsewhere;
+                    s.dropped = dropped;
                 }
                 else if (d.oneWord)
                 {
