@@ -51,7 +51,7 @@ std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> heldElsewhereO
     auto held = std::make_shared<std::vector<Banka::Suspect::HeldElsewhere>>();
     for (const auto& e : d.entries)
         if (e.way == Way::recognised && e.as->statementId != d.stored->id)
-            held->push_back ({ e.as->id, e.as->key });
+            held->push_back ({ e.as->id, e.as->keyAsStored() });
     return held;
 }
 
@@ -62,7 +62,7 @@ std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> droppedOf (con
     auto dropped = std::make_shared<std::vector<Banka::Suspect::HeldElsewhere>>();
     for (const auto* row : d.gone)
         if (std::none_of (d.entries.begin(), d.entries.end(), [row] (const booked::EntryDecision& e) { return e.replaces == row; }))
-            dropped->push_back ({ row->id, row->key });
+            dropped->push_back ({ row->id, row->keyAsStored() });
     return dropped;
 }
 } // namespace
@@ -144,7 +144,7 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
                     if (e.replaces != nullptr)
                     {
                         s.replaces = e.replaces->id;
-                        s.replacesKey = e.replaces->key;
+                        s.replacesKey = e.replaces->keyAsStored();
                     }
                     if (heldElsewhere == nullptr)
                     {
