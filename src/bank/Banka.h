@@ -61,6 +61,11 @@ public:
         it): the person's word on the correction books nothing; the statement's label and day
         follow. */
     static constexpr const char* kHeldGone = "ImportBank_drzanaNiVec";
+    /** The cause when the person's word would give a statement the bank corrected its new
+        balances, but a row the bank's statement no longer holds pays a document: that payment is
+        moved in the transaction editor first, and the word books nothing; the row and the
+        statement follow. */
+    static constexpr const char* kDroppedPays = "ImportBank_odpadlaPlacuje";
     /** Put before the statement's label and the entry's number that a refusal names. */
     static constexpr const char* kEntryOf = "ImportBank_postavka";
     /** The currency every booked amount is in: the registered accounts' own. */
@@ -202,6 +207,11 @@ public:
             juce::String key;
         };
         std::shared_ptr<const std::vector<HeldElsewhere>> heldElsewhere;
+        /** For an entry of a corrected statement: the stored statement's rows the bank's statement
+            no longer holds and no entry of it replaces, each as the import read it (its id, below 0
+            for a row this file booked, and its key as stored). The word that gives the stored
+            statement the bank's balances takes them off it. One list, shared like the above. */
+        std::shared_ptr<const std::vector<HeldElsewhere>> dropped;
     };
 
     /** What the import did with one statement, for its closing message. */
@@ -233,7 +243,10 @@ public:
         write rolls all of them back and throws myexceptions::BankaException
         (kContext*kNotWritten); so does a word on some of the changes of a statement the bank
         corrected that would leave its rows adding up to neither the closing it keeps nor the
-        bank's new one (kContext*kCorrectionWhole*its label and day). */
+        bank's new one (kContext*kCorrectionWhole*its label and day). A word whose rows add up to
+        the bank's new balances once the rows the bank's statement no longer holds are gone takes
+        those balances and removes those rows, unless one of them pays a document
+        (kContext*kDroppedPays*the row and the statement). */
     static std::vector<int> bookLeft (const std::vector<Suspect>& chosen, juce::StringArray* notBooked = nullptr);
 
     /** One statement as read. It is known again, whatever its label, its electronic number or

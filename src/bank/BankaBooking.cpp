@@ -5,6 +5,8 @@
 // Banka.cpp, the recognition of what was booked before in BookedEntries.cpp.
 #include "bank/Banka.h"
 #include "bank/BookedEntries.h"
+#include "bank/BookingWriter.h"
+#include "bank/CorrectionWord.h"
 #include "core/DateTime.h"
 #include "core/Log.h"
 #include "core/MyExceptions.h"
@@ -24,6 +26,7 @@ using juce::String;
 using vindoro::Amount;
 using Way = booked::EntryDecision::Way;
 using Kind = booked::StatementDecision::Kind;
+using bank_booking::Writer;
 
 namespace
 {
@@ -41,91 +44,6 @@ constexpr int kCustomer = 8;
 constexpr int kNone = 1;
 constexpr const char* kInsertTransaction = "INSERT INTO transakcija(bizpisek,oznaka,datum,sklic,breme,dobro,iban,bankref) VALUES(?,?,?,?,?,?,?,?)";
 constexpr const char* kInsertStatement = "INSERT INTO bizpisek(oznaka,datum,datumuvoza,iban,bankref) VALUES (?,?,?,?,?)";
-
-// The reads and writes of one booking, each checked; the first failure stops it.
-class Writer
-{
-public:
-    explicit Writer (SQLtoXml& database) : db (database) {}
-
-    int idOf (const String& sql, const std::vector<BoundValue>& values)
-    {
-        auto* found = rows (sql, values);
-        return found != nullptr && found->getFirstChildElement() != nullptr ? found->getFirstChildElement()->getIntAttribute ("id") : 0;
-    }
-
-    juce::XmlElement* rows (const String& sql, const std::vector<BoundValue>& values)
-    {
-        db.sqlQuery (sql, values);
-        if (! db.ok && db.getResult() == nullptr)
-            fail ("look-up failed: " + db.lastError);
-        return db.getData();
-    }
-
-    /** rows() for the recognition of what was booked before: a failed look-up stops the booking. */
-    booked::LookUp lookUp()
-    {
-        return [this] (const String& sql, const std::vector<BoundValue>& values) { return rows (sql, values); };
-    }
-
-    int insert (const String& sql, const std::vector<BoundValue>& values)
-    {
-        if (! db.sqlQueryNA (sql, values))
-            fail (db.lastError);
-        const auto id = db.lastInsertedID();
-        if (id < 1)
-            fail ("no row id");
-        return (int) id;
-    }
-
-    void run (const String& sql, const std::vector<BoundValue>& values)
-    {
-        if (! db.sqlQueryNA (sql, values))
-            fail (db.lastError);
-    }
-
-    /** One statement for many rows, compiled once. */
-    void insertEach (const String& sql, const std::vector<std::vector<BoundValue>>& rows)
-    {
-        if (! db.sqlQueryNAEach (sql, rows))
-            fail (db.lastError);
-    }
-
-    /** insertEach into `table`, giving the ids of the rows in their order: under the write lock
-        they follow the table's last id one by one, which the table is asked to confirm. */
-    std::vector<int> insertEachWithIds (const char* table, const String& sql, const std::vector<std::vector<BoundValue>>& rows)
-    {
-        std::vector<int> ids;
-        if (rows.empty())
-            return ids;
-        const String last ("SELECT MAX(IFNULL((SELECT MAX(id) FROM " + String (table) + "),0),IFNULL((SELECT seq FROM sqlite_sequence WHERE name='"
-                           + table + "'),0)) AS id");
-        const int before = idOf (last, {});
-        insertEach (sql, rows);
-        const auto count = (int) rows.size();
-        auto* made = this->rows ("SELECT MIN(id) AS first,MAX(id) AS last,COUNT(*) AS n FROM " + String (table) + " WHERE id>?", { before });
-        const auto* row = made != nullptr ? made->getFirstChildElement() : nullptr;
-        if (row == nullptr || row->getIntAttribute ("first") != before + 1 || row->getIntAttribute ("last") != before + count
-            || row->getIntAttribute ("n") != count)
-            fail (String ("the new rows of ") + table + " are not where they were written");
-        for (int i = 1; i <= count; ++i)
-            ids.push_back (before + i);
-        return ids;
-    }
-
-    [[noreturn]] static void fail (const String& why)
-    {
-        log ("saveNakazila", "ERROR: " + why);
-        throw Failed {};
-    }
-
-    struct Failed
-    {
-    };
-
-private:
-    SQLtoXml& db;
-};
 
 /** The counterparty's account as stored: its IBAN, or the text of an account named otherwise. */
 String accountText (const Banka::Item& item) { return normaliseIban (item.trIban.isNotEmpty() ? item.trIban : item.trOther); }
@@ -623,58 +541,6 @@ bool paysOtherwise (Writer& write, int row, const Banka::Item& item)
                || Amount::fromColumn (*stored, "breme") != (item.debit ? item.amount : Amount()));
 }
 
-/** The rows of the own account's other statements that hold entries of the corrected statement
-    `row` (`held`), as the import read them and still so: a stored row by its id and its key, a row
-    the same file booked by its key, each row for one entry. False where one of them is gone or
-    was written since (another workstation). */
-bool heldRowsOf (Writer& write, int row, int account, const std::vector<Banka::Suspect::HeldElsewhere>& held, std::vector<int>& ids)
-{
-    std::set<int> found;
-    for (const auto& h : held)
-    {
-        int id = 0;
-        if (h.row > 0)
-            id = write.idOf ("SELECT t.id AS id FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek "
-                             "WHERE t.id=? AND b.iban=? AND t.bizpisek<>? AND IFNULL(t.bankref,'')=?",
-                             { h.row, account, row, h.key });
-        else if (auto* rows = write.rows ("SELECT t.id AS id FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek "
-                                          "WHERE t.bankref=? AND b.iban=? AND t.bizpisek<>? ORDER BY t.id",
-                                          { h.key, account, row }))
-            for (auto* r : rows->getChildIterator())
-                if (found.count (r->getIntAttribute ("id")) == 0)
-                {
-                    id = r->getIntAttribute ("id");
-                    break;
-                }
-        if (id <= 0 || ! found.insert (id).second)
-            return false;
-        ids.push_back (id);
-    }
-    return true;
-}
-
-/** Whether what holds the entries of the statement `row` adds up to the balances of `facts` (a
-    statement's key): its own rows and the rows of other statements its entries were recognised on
-    (`held`, heldRowsOf), as stored now. */
-bool rowsAddUpTo (Writer& write, int row, const String& facts, const std::vector<int>& held)
-{
-    juce::XmlElement own ("ITEM");
-    own.setAttribute ("bankref", facts);
-    const auto stated = booked::StoredStatement::of (own);
-    if (stated.opening.isEmpty() || stated.closing.isEmpty())
-        return false;
-    auto balance = Amount::fromHundredths (stated.opening.getLargeIntValue());
-    const auto add = [&balance] (juce::XmlElement* rows) {
-        if (rows != nullptr)
-            for (auto* r : rows->getChildIterator())
-                balance = balance + Amount::fromColumn (*r, "dobro") - Amount::fromColumn (*r, "breme");
-    };
-    add (write.rows ("SELECT dobro,breme FROM transakcija WHERE bizpisek=?", { row }));
-    for (const auto id : held)
-        add (write.rows ("SELECT dobro,breme FROM transakcija WHERE id=?", { id }));
-    return balance == Amount::fromHundredths (stated.closing.getLargeIntValue());
-}
-
 /** What the person's word books, planned against the stored rows: for each chosen entry the
     statement row it is booked on (written now where the statement has none), or the row it
     replaces; the lines of those it books not, standing booked already. */
@@ -683,15 +549,7 @@ struct Word
     std::vector<int> rowOf;                 // per chosen entry, the statement row it is booked on; 0: not booked
     std::vector<const Banka::Item*> toBook; // those booked, in order
     std::vector<Replacement> replacing;
-    /** A statement row the bank corrected: the balances it gave, and the statement as the person
-        was shown it. */
-    struct Corrected
-    {
-        String facts, shown;
-        std::vector<int> held;   // the rows of other statements that hold its entries (heldRowsOf)
-        bool heldGone = false;   // one of those is gone or was written since the import read it
-    };
-    std::map<int, Corrected> corrected;
+    std::map<int, correction_word::Corrected> corrected;   // by the row of a statement the bank corrected
     juce::StringArray lines;
 };
 
@@ -709,9 +567,9 @@ Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
         const auto shownHere = suspect.statement + " " + DateTime::shownDay (suspect.statementDay);
         if (suspect.correction && statementRow > 0 && word.corrected.count (statementRow) == 0)
         {
-            auto& corrected = word.corrected[statementRow] = Word::Corrected { suspect.statementFacts, shownHere, {}, false };
+            auto& corrected = word.corrected[statementRow] = correction_word::Corrected { suspect.statementFacts, shownHere, {}, false, suspect.dropped };
             if (suspect.heldElsewhere != nullptr)
-                corrected.heldGone = ! heldRowsOf (write, statementRow, suspect.ownAccount, *suspect.heldElsewhere, corrected.held);
+                corrected.heldGone = ! correction_word::heldRowsOf (write, statementRow, suspect.ownAccount, *suspect.heldElsewhere, corrected.held);
         }
         if (suspect.replaces != 0)
         {
@@ -794,19 +652,16 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
         // The bank's balances are the stored statement's wherever its rows now add up to them. A
         // word that leaves them adding up to neither those nor the closing the statement keeps
         // took part of a correction that moves the balances only whole: nothing of it is booked.
+        std::vector<int> replaced;
+        for (const auto& r : word.replacing)
+            replaced.push_back (r.row);
         for (const auto& [row, corrected] : word.corrected)
-        {
-            if (rowsAddUpTo (write, row, corrected.facts, corrected.held))
-                write.run ("UPDATE bizpisek SET bankref=? WHERE id=?", { corrected.facts, row });
-            else if (auto* kept = write.rows ("SELECT bankref FROM bizpisek WHERE id=?", { row });
-                     kept == nullptr || kept->getFirstChildElement() == nullptr
-                     || ! rowsAddUpTo (write, row, kept->getFirstChildElement()->getStringAttribute ("bankref"), corrected.held))
+            if (const auto refusal = correction_word::settleBalances (write, row, corrected, replaced); refusal.cause != nullptr)
             {
                 transaction.rollback();
-                log ("bookLeft", "part of a correction chosen: " + corrected.shown);
-                throw myexceptions::BankaException (String (kContext) + "*" + kCorrectionWhole + "*" + corrected.shown);
+                log ("bookLeft", String ("correction not taken: ") + refusal.cause + " " + refusal.naming);
+                throw myexceptions::BankaException (String (kContext) + "*" + refusal.cause + "*" + refusal.naming);
             }
-        }
         if (! transaction.commit())
             Writer::fail ("commit failed: " + transaction.getLastError());
         if (notBooked != nullptr)

@@ -44,40 +44,26 @@ String correctionText (const Banka::Statement& statement, const booked::Statemen
     return text;
 }
 
-/** The key of a row a file books, as it is written, by its stand-in id (the booked entries of the
-    file's statements count down from -1 in file order). */
-String keyOfBooked (const std::vector<Banka::Statement>& statements, const booked::FileDecision& decided, int placeholder)
-{
-    int id = 0;
-    for (size_t n = 0; n < statements.size() && n < decided.statements.size(); ++n)
-        for (size_t i = 0; i < decided.statements[n].entries.size(); ++i)
-            if (decided.statements[n].entries[i].way == Way::book && --id == placeholder)
-                return statements[n].items[i].factsKey();
-    return {};
-}
-/** The entries of the file's statement `n` recognised on another statement's rows than the
-    stored one it corrects, each row's id and key as stored. */
-std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> heldElsewhereOf (const std::vector<Banka::Statement>& statements,
-                                                                                  const booked::FileDecision& decided, size_t n)
+/** The entries of a corrected statement recognised on another statement's rows than the stored
+    one it corrects, each row's id and key as stored (or as the file writes it). */
+std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> heldElsewhereOf (const booked::StatementDecision& d)
 {
     auto held = std::make_shared<std::vector<Banka::Suspect::HeldElsewhere>>();
-    const auto& d = decided.statements[n];
-    std::map<int, size_t> bookedByFile;   // a row the file books, by its stand-in id: its place in `held`
     for (const auto& e : d.entries)
         if (e.way == Way::recognised && e.as->statementId != d.stored->id)
-        {
-            if (e.as->id < 0)
-                bookedByFile.emplace (e.as->id, held->size());
-            held->push_back ({ e.as->id, e.as->key });
-        }
-    // The keys of the rows the file books, read in one pass over the file's earlier statements.
-    int id = 0;
-    for (size_t m = 0; m < n && ! bookedByFile.empty(); ++m)
-        for (size_t i = 0; i < decided.statements[m].entries.size(); ++i)
-            if (decided.statements[m].entries[i].way == Way::book)
-                if (const auto found = bookedByFile.find (--id); found != bookedByFile.end())
-                    (*held)[found->second].key = statements[m].items[i].factsKey();
+            held->push_back ({ e.as->id, e.as->keyAsStored() });
     return held;
+}
+
+/** The rows of a corrected statement's stored one that the bank's statement no longer holds and
+    no entry of it replaces, each row's id and key as stored (or as the file writes it). */
+std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> droppedOf (const booked::StatementDecision& d)
+{
+    auto dropped = std::make_shared<std::vector<Banka::Suspect::HeldElsewhere>>();
+    for (const auto* row : d.gone)
+        if (std::none_of (d.entries.begin(), d.entries.end(), [row] (const booked::EntryDecision& e) { return e.replaces == row; }))
+            dropped->push_back ({ row->id, row->keyAsStored() });
+    return dropped;
 }
 } // namespace
 
@@ -118,7 +104,7 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
             for (const auto& item : statement.items)
                 ++sameFacts[item.factsKey()];
         const auto storedRow = [&] { return d.stored->id < 0 ? rowIds[(size_t) (-1 - d.stored->id)] : d.stored->id; };
-        std::shared_ptr<const std::vector<Suspect::HeldElsewhere>> heldElsewhere;
+        std::shared_ptr<const std::vector<Suspect::HeldElsewhere>> heldElsewhere, dropped;
 
         for (size_t i = 0; i < statement.items.size(); ++i)
         {
@@ -158,11 +144,15 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
                     if (e.replaces != nullptr)
                     {
                         s.replaces = e.replaces->id;
-                        s.replacesKey = e.replaces->id > 0 ? e.replaces->key : keyOfBooked (statements, decided, e.replaces->id);
+                        s.replacesKey = e.replaces->keyAsStored();
                     }
                     if (heldElsewhere == nullptr)
-                        heldElsewhere = heldElsewhereOf (statements, decided, n);
+                    {
+                        heldElsewhere = heldElsewhereOf (d);
+                        dropped = droppedOf (d);
+                    }
                     s.heldElsewhere = heldElsewhere;
+                    s.dropped = dropped;
                 }
                 else if (d.oneWord)
                 {

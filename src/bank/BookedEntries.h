@@ -77,6 +77,13 @@ struct StoredEntry
     // its statement's day.
     juce::String bookingDay, statementBookingDay, valueDay, account, name, acctSvcrRef, ntryRef;
     juce::String key;   // its row's key of the bank's facts as stored (bankref), empty for none
+    /** For a row this import books (its row not written yet): the entry it is written from, whose
+        facts find the row once it is written (`id` only stands for it until then). Lives as long
+        as the read statement the decision is made for. */
+    const Banka::Item* written = nullptr;
+
+    /** The key of the bank's facts its row holds (bankref): as stored, or as it will be written. */
+    juce::String keyAsStored() const { return written != nullptr ? written->factsKey() : key; }
 
     /** The columns every look-up of booked entries reads, from transakcija t, bizpisek b and the
         counterparty's account and party. */

@@ -320,9 +320,11 @@ StoredEntry StoredEntry::of (const Banka::Item& item, const Banka::Statement& st
 {
     // What of (row) reads from the row this entry is written as: its key (factsKey) holds every
     // fact, and its statement's key the opening balance. Set here directly: a file books tens of
-    // thousands of entries, each compared by the statements after its own.
+    // thousands of entries, each compared by the statements after its own. The entry is kept
+    // too: until the row is written, `id` only stands for it, and its facts find it then.
     StoredEntry s;
     s.id = id;
+    s.written = &item;
     s.statementId = statement.id;
     s.statement = statement.oznaka;
     s.statementDay = statement.datum.substring (0, 10);

@@ -9,6 +9,8 @@
 #include "core/MyExceptions.h"
 #include "core/TextHelpers.h"
 #include "db/SqlitetoXml.h"
+#include "invoices/RacunPlacajBanka.h"
+#include "invoices/RacunRecord.h"
 #include "support/Conformance.h"
 #include "support/FaultInjection.h"
 #include "support/TestChild.h"
@@ -1368,6 +1370,15 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
           { "40.00 2026-12-04", "" }, { true, false }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
         { "two amounts changed, one ticked", { hundred, forty }, { with (hundred, [] (Entry& e) { e.amount = "110.00"; }), fortyFive },
           { "100.00 2026-12-04", "40.00 2026-12-04" }, { false, true }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
+        // A row the bank's statement no longer holds goes with the word that takes its balances:
+        // kept, the rows would add up to neither closing.
+        { "a row dropped and another payer's payment added, ticked", { hundred, forty }, { hundred, hundredQ }, { "" }, { true }, "1140.00",
+          "100.00 2026-12-04,100.00 2026-12-04", "1200.00" },
+        { "a row dropped and an amount changed, ticked", { hundred, forty }, { with (hundred, [] (Entry& e) { e.amount = "110.00"; }) },
+          { "100.00 2026-12-04" }, { true }, "1140.00", "110.00 2026-12-04", "1110.00" },
+        // A word that leaves the bank's balances unreached keeps the row and the closing kept.
+        { "a row dropped, a value day moved and a payment added, the value day ticked", { hundred, forty }, { moved, hundredQ },
+          { "100.00 2026-12-04", "" }, { true, false }, "1140.00", "100.00 2026-12-09,40.00 2026-12-04", "1140.00" },
     };
     for (const auto& c : cases)
     {
@@ -1440,6 +1451,64 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
     }
 }
 
+// A row the bank's corrected statement no longer holds that pays a document is never taken off
+// with what it paid: the tick that would give the statement the bank's balances books nothing
+// and names the entry and the document. Once the payment is taken back as the transaction editor
+// takes it back, the same tick takes the bank's statement whole.
+TEST (BankaRepeats, ARowABankCorrectionDropsStaysWhileItPaysADocument)
+{
+    const auto on = [] (Entry e, const String& amount, const String& reference) {
+        e = dated (e, "2026-12-04");
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    const auto hundred = on (Entry(), "100.00", "SI00 51"), forty = on (Entry(), "40.00", "SI00 95");
+    const auto hundredQ = with (on (Entry(), "100.00", "SI00 55"), [] (Entry& e) {
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+    });
+    TwoStatements files (Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { hundred, forty } },
+                         Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { hundred, hundredQ } });
+    const auto& db = files.db;
+    ASSERT_TRUE (vtest::execOn (db, "INSERT INTO racun(id,tip,leto,zaporedna,status,oznaka,sklic,metoda,popust,kupecracun) "
+                                    "VALUES (7,0,2026,7,30,'R-7','SI00 95',1,0,1);"
+                                    "INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) "
+                                    "VALUES (7,5,1,0,'S','Vino',1,'kos',100,0,5)"));
+    auto& b = files.bookBoth();
+    ASSERT_EQ (b.getSuspects().size(), 1u);
+    const int fortyRow = vtest::valueOf (db, "SELECT id FROM transakcija WHERE dobro=40").getIntValue();
+    const auto paid = RacunPlacajBanka::placajRacun (fortyRow, "SI00 95", 7, 40.0, 0.0, "2026-12-04");
+    ASSERT_TRUE (paid.ok) << paid.error;
+
+    StatementImport::Result result;
+    result.outcomes = b.getOutcomes();
+    result.suspects = b.getSuspects();
+    const StringArray tables { "transakcija", "bizpisek", "racun" };
+    const auto before = vtest::dumpTables (db, tables);
+    try
+    {
+        StatementImport::settle (result, { true });
+        ADD_FAILURE() << "the row that pays was taken off";
+    }
+    catch (const myexceptions::BankaException& e)
+    {
+        const String why (e.what());
+        EXPECT_TRUE (why.contains (Banka::kDroppedPays)) << why;
+        EXPECT_TRUE (why.contains ("40" + decimalSeparator() + "00 Kupec P SI0095 (R-7)")) << why;
+        EXPECT_TRUE (why.contains ("IZP-A")) << why;
+    }
+    EXPECT_EQ (vtest::dumpTables (db, tables), before);
+
+    RacunRecord racun;
+    ASSERT_EQ (RacunPlacajBanka::findByReference ("SI00 95", racun), 1);
+    const auto takenBack = RacunPlacajBanka::zbrisiPlacajRacun (fortyRow, racun, 40.0, 0.0, "2026-12-04");
+    ASSERT_TRUE (takenBack.ok) << takenBack.error;
+    StatementImport::settle (result, { true });
+    EXPECT_EQ (closingAndRows (db, "IZP-A"), std::make_pair (String ("1200.00"), String ("1200.00")));
+    EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija WHERE dobro=40"), "0");
+}
+
 namespace bank_repeats
 {
 /** Monday's statement giving Saturday's entry by its value day alone, and the week before it,
@@ -1508,9 +1577,9 @@ TEST (BankaRepeats, AStatementStoredBeforeItsDaysReachedItsValueDaysIsKnownByThe
 // by the correction's own file): ticked, the stored closing is the bank's and its rows with those
 // the fetch holds add up to it, or nothing is booked and the person is told why. A row of its own
 // that the bank's reference on an entry puts on the fetch's row instead is one the correction no
-// longer holds, and the report says so; a fetch's row another workstation deletes between the
-// import and the word books nothing against it. Once ticked, the correction imported again
-// books and asks nothing.
+// longer holds: the report says so, and the tick takes it off; a fetch's row another
+// workstation deletes between the import and the word books nothing against it. Once ticked, the
+// correction imported again books and asks nothing.
 TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
 {
     const auto fee = with (dated (bankCharge ({}, {}), "2026-12-04"), [] (Entry& e) { e.acctSvcrRef = "B1"; });
@@ -1543,9 +1612,9 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
         { "the final's twin charges, the fetch's named, the other not", { fetch, twins }, final ({ fee, unnamed (fee), corrected }), false, false, nullptr,
           "1.20,20.00", "1017.60" },
         // The fetch's charge named by the bank's reference, the final's own charge no entry is:
-        // the bank dropped it, which no word books; the report says it, the word books nothing.
-        { "the final's twin charge dropped, the fetch's named", { fetch, twins }, final ({ fee, corrected }), false, true, Banka::kCorrectionWhole,
-          "1.20,24.00", "1021.60" },
+        // the bank dropped it; the report says it, and the word that takes the bank's balances
+        // takes it off.
+        { "the final's twin charge dropped, the fetch's named", { fetch, twins }, final ({ fee, corrected }), false, true, nullptr, "20.00", "1018.80" },
         { "the fetch's row deleted before the word", { fetch, final ({ fee, paid }) }, final ({ fee, corrected }), true, false, Banka::kHeldGone, "24.00",
           "1022.80" },
         { "the fetch's row the correction's file booked deleted before the word", {}, File { fetch, final ({ fee, paid }), final ({ fee, corrected }) }, true,
@@ -1836,15 +1905,12 @@ TEST (BankaRepeats, DISABLED_EachUnmendedPairBooksEveryPaymentOnce)
     expectEachPairBooksEveryPaymentOnce (unmendedPairs());
 }
 
-// Known unmended: one file holding a statement of the other account, then a day's statement with
-// one amount written wrongly, then the bank's correction of it under another label with the same
-// legal number: the correction asks its change, and the person's tick is refused as leaving the
-// rows at neither closing, though the change alone takes them to the bank's. Without the other
-// account's statement first in the file the tick is taken. Not yet read through; likely: the rows a file books
-// stand in by ids counting down in file order over both accounts (`decide`,
-// src/bank/BookedEntries.cpp), and the row the change replaces is resolved from them
-// (`Banka::record`, src/bank/BankaReport.cpp) as if the account's statements were the file's.
-TEST (BankaRepeats, DISABLED_ACorrectionInAFileAfterTheOtherAccountsStatementTakesItsTick)
+// One file holding a statement of the other account, then a day's statement with one amount
+// written wrongly, then the bank's correction of it under another label with the same legal
+// number: the correction asks its change beside the row it replaces, the row the file booked on
+// the account's own statement whatever the file booked on the other account before it, and the
+// person's tick takes the bank's amount there.
+TEST (BankaRepeats, ACorrectionInAFileAfterTheOtherAccountsStatementTakesItsTick)
 {
     const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
         e.bookingDay = e.valueDay = day;
@@ -1874,4 +1940,5 @@ TEST (BankaRepeats, DISABLED_ACorrectionInAFileAfterTheOtherAccountsStatementTak
     EXPECT_NO_THROW (Banka::bookLeft (b.getSuspects()));
     EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A-1207' ORDER BY t.id"),
                StringArray ("35.50", "82.42"));
+    EXPECT_EQ (closingAndRows (db, "IZP-A-1207"), std::make_pair (String ("953.08"), String ("953.08")));
 }
