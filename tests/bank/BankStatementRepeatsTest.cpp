@@ -677,6 +677,31 @@ std::vector<Pair> pairs()
                      "IZP-2026-0351:17,IZP-2026-0350:17", "", false, -1, "", "IZP-2026-0351:10592.36,IZP-2026-0350:5796.18" });
     out.push_back ({ "a payment on each of a day's two runs sharing many amounts, in one file", earlyRun, lateRun, 17, 0, 0,
                      "IZP-2026-0350:17,IZP-2026-0351:17", "", true, -1, "", "IZP-2026-0350:5796.18,IZP-2026-0351:10592.36" });
+    // The same two runs sharing sixteen large payments in and sixteen out, whose sums span more
+    // than may be searched (none of them nets: every credit is of whole tens, no sum of up to
+    // seventeen debits is): whether the runs share entries is not told, so the 60.00 alike on
+    // both is asked, never taken as booked, and the rest is booked.
+    const auto largeIn = [] (int i) { return 1000LL * (5000 + (i * i * i * 131) % 10007); };
+    const auto largeOut = [] (int i) { return 1000LL * (4000 + (i * i * i * 173) % 10009) + 1; };
+    const auto largeOnRun = [&] (const String& label, long long opening, const String& chargeValued, const String& references) {
+        Stmt run { label, "2026-12-11", {}, {}, opening, { sixtyRun, bankCharge (chargeValued == "2026-12-11" ? chargeValued : String(), chargeValued) } };
+        for (int i = 1; i <= 16; ++i)
+        {
+            run.entries.push_back (on (q, "2026-12-11", amountText (largeIn (i)), references + "1" + String (i)));
+            run.entries.push_back (with (on (q, "2026-12-11", amountText (largeOut (i)), references + "2" + String (i)),
+                                         [] (Entry& e) { e.debit = true; }));
+        }
+        return run;
+    };
+    long long largeMovement = 6000 - 120;
+    for (int i = 1; i <= 16; ++i)
+        largeMovement += largeIn (i) - largeOut (i);
+    const auto earlyLarge = largeOnRun ("IZP-2026-0355", 20000000, "2026-12-10", "SI00 8"),
+               lateLarge = largeOnRun ("IZP-2026-0356", 20000000 + largeMovement, "2026-12-11", "SI00 9");
+    out.push_back ({ "a payment on each of a day's two runs sharing too many large amounts to search", earlyLarge, lateLarge, 33, 0, 1,
+                     "IZP-2026-0355:34,IZP-2026-0356:33", "entry" });
+    out.push_back ({ "a payment on each of a day's two runs sharing too many large amounts to search, the later run first", lateLarge, earlyLarge, 33, 0, 1,
+                     "IZP-2026-0356:34,IZP-2026-0355:33", "entry" });
 
     // 20. A correction pairs the rows it no longer holds with the entries that agree with them
     // most over the whole statement, whatever order it lists them in: the stored 40.00 whose
