@@ -621,7 +621,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
 {
     const int ownRow = d.stored != nullptr ? d.stored->id : 0;
     Taking taking (taken);
-    const auto holders = holdersOf (statement, known.candidates, ownRow, &known.untold);
+    const auto holders = holdersOf (statement, known.candidates, ownRow, known.untold);
     known.holding (holders);
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);

@@ -216,8 +216,15 @@ Span spanOf (const StoredStatement& stored);
     other closed, and either begins after the other's days or the balances leave no entry to
     share), nor its own stored row. (The day's fetches whose balances lie on the statement's way
     from its opening to its closing, or chain on from a holder, hold its entries too: decide looks
-    at them: holdersOf.) */
-bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow);
+    at them: holdersOf.) Untold where only the days say they may, the balances that would tell
+    them apart too costly to search: never taken as holding, never as not. */
+enum class Holds
+{
+    no,
+    yes,
+    untold
+};
+Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow);
 
 /** Who may hold the statement's entries, among `candidates` (its own stored row `ownRow` not):
     those that mayHold; those of its day whose way from opening to closing lies on its own, or on
@@ -225,9 +232,10 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     the other's opening by some of the other's entries, in whatever order either lists them); and
     the day's fetches whose balances chain on from one of those (one opening where that one
     closed). Two of the day opening apart, one where the other closed, follow one another and hold
-    nothing of each other. Those of its day whose ways are too costly to search go to `untold`. */
+    nothing of each other. Those that may hold them or not, the search of their balances too
+    costly to tell, go to `untold`: an entry alike to one of theirs is the person's. */
 std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow,
-                         std::set<int>* untold = nullptr);
+                         std::set<int>& untold);
 
 /** What was written when an import read what it decides from: the last rows of the tables a
     recall of its statements reads and the stored statements around their days with their facts,

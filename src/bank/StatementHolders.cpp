@@ -2,7 +2,12 @@
 // arithmetic of their balances; see BookedEntries.h.
 #include "bank/BookedEntriesInternals.h"
 
+#include <boost/dynamic_bitset.hpp>
+
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -66,6 +71,109 @@ Way wayOf (const StoredStatement& stored)
 }
 
 
+namespace
+{
+/** What one search of a choice's sums may cost: the sums kept one by one, and the 64-bit words
+    of sums counted over their span, some milliseconds. Past it the search tells nothing, never
+    "found". */
+constexpr juce::int64 kMostWork = juce::int64 (1) << 24;
+constexpr size_t kMostSums = 1 << 14;
+
+juce::int64 floorDiv (juce::int64 a, juce::int64 b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+juce::int64 ceilDiv (juce::int64 a, juce::int64 b) { return -floorDiv (-a, b); }
+
+/** The sums some choice of values adds up to (the empty choice's 0 among them), as far as they
+    reach into [low, high]: every sum there told, or nothing where that costs too much. Amounts
+    are whole cents, so where the choices are too many to keep their sums one by one, the sums
+    are counted over the span they can take, in steps of the values' greatest common divisor,
+    which costs what the span and the number of values cost however many the choices. */
+class SubsetSums
+{
+public:
+    /** Where the sums are kept one by one, `enough` may end the search at a sum it finds: the
+        sums then told are some of them, each a true one. */
+    static std::optional<SubsetSums> of (const std::vector<juce::int64>& values, juce::int64 low, juce::int64 high,
+                                         const std::function<bool (juce::int64)>& enough = {})
+    {
+        SubsetSums out;
+        juce::int64 below = 0, above = 0;
+        for (const auto value : values)
+        {
+            out.step = std::gcd (out.step, std::abs (value));
+            (value < 0 ? below : above) += value;
+        }
+        out.step = juce::jmax (out.step, juce::int64 (1));
+        // Values of one side only never come back from a sum past the bound on that side.
+        out.low = below;
+        out.high = above;
+        if (below == 0)
+            out.high = juce::jlimit (juce::int64 (0), above, high);
+        if (above == 0)
+            out.low = juce::jlimit (below, juce::int64 (0), low);
+        out.low = ceilDiv (out.low, out.step) * out.step;
+        out.high = floorDiv (out.high, out.step) * out.step;
+        // Few sums (few values, or values that repeat) are kept one by one; many are counted
+        // over their span where that is not too wide.
+        out.listed.insert (0);
+        std::vector<juce::int64> before;
+        juce::int64 work = 0;
+        bool few = true;
+        for (const auto value : values)
+        {
+            before.assign (out.listed.begin(), out.listed.end());
+            for (const auto sum : before)
+                if (const auto next = sum + value; next >= out.low && next <= out.high && out.listed.insert (next).second && enough && enough (next))
+                    return out;
+            work += (juce::int64) before.size();
+            if (out.listed.size() > kMostSums || work > kMostWork)
+            {
+                few = false;
+                break;
+            }
+        }
+        if (few)
+            return out;
+        out.listed.clear();
+        const auto width = (out.high - out.low) / out.step + 1;
+        if ((juce::int64) values.size() * (width / 64 + 1) > kMostWork)
+            return std::nullopt;
+        out.bits.resize ((size_t) width);
+        out.bits.set ((size_t) (-out.low / out.step));
+        for (const auto value : values)
+            if (value > 0)
+                out.bits |= out.bits << (size_t) (value / out.step);
+            else if (value < 0)
+                out.bits |= out.bits >> (size_t) (-value / out.step);
+        return out;
+    }
+
+    bool has (juce::int64 sum) const
+    {
+        if (sum < low || sum > high || sum % step != 0)
+            return false;
+        return bits.empty() ? listed.count (sum) > 0 : bits.test ((size_t) ((sum - low) / step));
+    }
+
+    /** Calls `f` with each sum, lowest first where they are counted, until it answers true. */
+    template <typename F>
+    bool any (F&& f) const
+    {
+        if (bits.empty())
+            return std::any_of (listed.begin(), listed.end(), f);
+        for (auto at = bits.find_first(); at != Bits::npos; at = bits.find_next (at))
+            if (f (low + (juce::int64) at * step))
+                return true;
+        return false;
+    }
+
+private:
+    using Bits = boost::dynamic_bitset<std::uint64_t>;
+    juce::int64 step = 0, low = 0, high = 0;
+    Bits bits;
+    std::unordered_set<juce::int64> listed;
+};
+} // namespace
+
 /** Whether some of `values` add up to each of `targets` (each on its own). */
 static Reach reached (const std::vector<juce::int64>& values, const std::vector<juce::int64>& targets)
 {
@@ -75,21 +183,13 @@ static Reach reached (const std::vector<juce::int64>& values, const std::vector<
         (value < 0 ? lowest : highest) += value;
     if (std::any_of (targets.begin(), targets.end(), [&] (juce::int64 t) { return t < lowest || t > highest; }))
         return Reach::no;
-    constexpr size_t kMostSums = 1 << 14;
-    std::unordered_set<juce::int64> sums { 0 };
-    const auto all = [&] { return std::all_of (targets.begin(), targets.end(), [&] (juce::int64 t) { return sums.count (t) > 0; }); };
-    std::vector<juce::int64> before;
-    for (const auto value : values)
-    {
-        if (all())
-            return Reach::yes;
-        before.assign (sums.begin(), sums.end());
-        for (const auto sum : before)
-            sums.insert (sum + value);
-        if (sums.size() > kMostSums)
-            return all() ? Reach::yes : Reach::untold;
-    }
-    return all() ? Reach::yes : Reach::no;
+    const auto [least, most] = std::minmax_element (targets.begin(), targets.end());
+    std::set<juce::int64> unfound (targets.begin(), targets.end());
+    unfound.erase (0);   // the choice of none
+    const auto sums = SubsetSums::of (values, *least, *most, [&] (juce::int64 sum) { return unfound.erase (sum) > 0 && unfound.empty(); });
+    if (! sums)
+        return Reach::untold;
+    return std::all_of (targets.begin(), targets.end(), [&] (juce::int64 t) { return sums->has (t); }) ? Reach::yes : Reach::no;
 }
 
 /** Whether `part` lies on `whole`'s way: each of its movements one of the whole's, its opening
@@ -132,51 +232,49 @@ using detail::balancesCount;
 using detail::daysApart;
 using detail::differs;
 using detail::movementOf;
+using detail::Reach;
+using detail::SubsetSums;
 
-/** Whether no choice of one or more of `moves` nets to nothing: told for certain, or false where
-    there are too many sums to try. */
-bool noneNetsToNothing (const std::vector<juce::int64>& moves)
+/** Whether some choice of one or more of `moves` nets to nothing: surely, surely not, or untold
+    where the search would cost too much. Credits and debits net to nothing where a choice of
+    the one adds up to a choice of the other, which neither side's whole can pass. */
+Reach someNetToNothing (const std::vector<juce::int64>& moves)
 {
     std::vector<juce::int64> in, out;
     for (const auto move : moves)
     {
         if (move == 0)
-            return false;
+            return Reach::yes;
         (move > 0 ? in : out).push_back (std::abs (move));
     }
     if (in.empty() || out.empty())
-        return true;
-    // The sums one side's choices reach; nothing when they grow past what is worth trying.
-    const auto sumsOf = [] (const std::vector<juce::int64>& values) {
-        constexpr size_t kMostSums = 1 << 14;
-        std::unordered_set<juce::int64> sums;
-        std::vector<juce::int64> before;
-        for (const auto value : values)
-        {
-            before.assign (sums.begin(), sums.end());
-            sums.insert (value);
-            for (const auto sum : before)
-                sums.insert (sum + value);
-            if (sums.size() > kMostSums)
-                return std::optional<std::unordered_set<juce::int64>>();
-        }
-        return std::optional<std::unordered_set<juce::int64>> (std::move (sums));
-    };
-    const auto credits = sumsOf (in), debits = sumsOf (out);
-    return credits && debits && std::none_of (credits->begin(), credits->end(), [&] (juce::int64 sum) { return debits->count (sum) > 0; });
+        return Reach::no;
+    const std::unordered_set<juce::int64> credits (in.begin(), in.end());
+    if (std::any_of (out.begin(), out.end(), [&] (juce::int64 debit) { return credits.count (debit) > 0; }))
+        return Reach::yes;
+    const auto most = juce::jmin (std::accumulate (in.begin(), in.end(), juce::int64 (0)), std::accumulate (out.begin(), out.end(), juce::int64 (0)));
+    const auto debitSums = SubsetSums::of (out, 0, most);
+    if (! debitSums)
+        return Reach::untold;
+    const auto netted = [&] (juce::int64 sum) { return sum != 0 && debitSums->has (sum); };
+    const auto creditSums = SubsetSums::of (in, 0, most, netted);
+    if (! creditSums)
+        return Reach::untold;
+    return creditSums->any (netted) ? Reach::yes : Reach::no;
 }
 
 /** Whether the balances prove that the stored statement and this one follow one another, so
     that neither holds the other's entries whatever their days: one opens where the other closed,
     each one's entries (the stored one's rows) count its whole movement, and no entries the two
     could share net to nothing. Entries on both would lie between the one's opening and the
-    other's closing, the very same balance, so they would. */
-bool followByBalances (const StoredStatement& stored, const Banka::Statement& statement)
+    other's closing, the very same balance, so they would. Untold where the search of what the
+    two could share costs too much. */
+Reach followByBalances (const StoredStatement& stored, const Banka::Statement& statement)
 {
     const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
     if (! balancesCount (statement) || stored.opening.isEmpty() || stored.closing.isEmpty()
         || ! (agrees (opening, stored.closing) || agrees (closing, stored.opening)))
-        return false;
+        return Reach::no;
     std::map<juce::int64, int> theirs;
     juce::int64 shown = 0;
     for (const auto& row : stored.rows)
@@ -187,7 +285,7 @@ bool followByBalances (const StoredStatement& stored, const Banka::Statement& st
     }
     // Rows booked on another statement are not on it: what it holds is then not all in view.
     if (stored.opening.getLargeIntValue() + shown != stored.closing.getLargeIntValue())
-        return false;
+        return Reach::no;
     std::vector<juce::int64> onBoth;
     for (const auto& item : statement.items)
         if (const auto at = theirs.find (movementOf (item.debit, item.amount)); at != theirs.end() && at->second > 0)
@@ -195,20 +293,25 @@ bool followByBalances (const StoredStatement& stored, const Banka::Statement& st
             --at->second;
             onBoth.push_back (at->first);
         }
-    return noneNetsToNothing (onBoth);
+    switch (someNetToNothing (onBoth))
+    {
+        case Reach::no: return Reach::yes;
+        case Reach::yes: return Reach::no;
+        case Reach::untold: break;
+    }
+    return Reach::untold;
 }
 } // namespace
 
 using detail::liesOnTheWay;
-using detail::Reach;
 using detail::Way;
 using detail::wayOf;
 
 
-bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow)
+Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow)
 {
     if (stored.id == ownRow)
-        return false;
+        return Holds::no;
     const auto day = statement.datum.substring (0, 10);
     const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
     // The value day an entry gives alone reaches back only where both give their balances: an
@@ -222,32 +325,41 @@ bool mayHold (const StoredStatement& stored, const Banka::Statement& statement, 
     // whatever day each is stored under (a day's final opening with the day before's closing is
     // stored under that day, its fetch under its own).
     if (stored.hasFacts && (daysApart (stored, statement) == 0 || sameDays) && agrees (opening, stored.opening) && ! differs (statement.page, stored.page))
-        return true;
-    if (followByBalances (stored, statement))
-        return false;
+        return Holds::yes;
+    const auto follow = followByBalances (stored, statement);
+    if (follow == Reach::yes)
+        return Holds::no;
+    // Where the balances were too costly to search, the days below can only say the two may
+    // meet, never that they do: the entries they would take as held are the person's.
+    const auto meet = follow == Reach::untold ? Holds::untold : Holds::yes;
     // Where the days of the two meet, an entry of those days may be on either, whichever was
     // imported first. Other statements of the very same days are one statement's (known again, or
     // the person's), or two statements of one day one after the other, which hold each other's
     // entries no more than any two other statements do.
     if (mine.from.isEmpty() || theirs.from.isEmpty() || sameDays)
-        return false;
+        return Holds::no;
     if (theirs.from > mine.to || mine.from > theirs.to)
-        return false;
+        return Holds::no;
     // One after the other: the later begins after the earlier's days end and opens where the
     // earlier closed. Their movements follow one another, however far back the later's entries
     // were booked (its days reach back to them): neither holds the other's entries, and an entry
     // on both is for the balances and the bank's reference to decide.
-    return ! ((theirs.to < day && agrees (opening, stored.closing)) || (mine.to < stored.day && agrees (closing, stored.opening)));
+    const bool oneAfterTheOther = (theirs.to < day && agrees (opening, stored.closing)) || (mine.to < stored.day && agrees (closing, stored.opening));
+    return oneAfterTheOther ? Holds::no : meet;
 }
 
 
 
-std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow, std::set<int>* untold)
+std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow, std::set<int>& untold)
 {
     std::set<int> holders;
     for (const auto* candidate : candidates)
-        if (mayHold (*candidate, statement, ownRow))
-            holders.insert (candidate->id);
+        switch (mayHold (*candidate, statement, ownRow))
+        {
+            case Holds::yes: holders.insert (candidate->id); break;
+            case Holds::untold: untold.insert (candidate->id); break;
+            case Holds::no: break;
+        }
     // The day's statements with balances, under any label: a fetch of the day on the final
     // statement's way holds the final's entries of that stretch, whichever came first.
     const auto day = statement.datum.substring (0, 10);
@@ -272,8 +384,8 @@ std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<co
                 holders.insert (candidate->id);
             // Where the search cannot tell, the entries alike on it are the person's, never taken
             // as held nor booked unasked.
-            else if (untold != nullptr && (within == Reach::untold || over == Reach::untold))
-                untold->insert (candidate->id);
+            else if (within == Reach::untold || over == Reach::untold)
+                untold.insert (candidate->id);
         }
     // The day's fetches whose balances chain on from one that may hold its entries (one opening
     // where that one closed) may hold them too.

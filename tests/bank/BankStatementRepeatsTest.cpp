@@ -643,16 +643,67 @@ std::vector<Pair> pairs()
                      "IZP-2026-0348:17,IZP-2026-0347:1" });
     out.push_back ({ "a payment on each of a day's two runs among many others, in one file", firstRun, secondRun, 17, 0, 0,
                      "IZP-2026-0347:1,IZP-2026-0348:17", "", true });
-    // The same, the second opening apart from the first (neither follows the other) and its
-    // other entries too many to search whether the first lies on its way: the 60.00 is asked,
-    // never taken as held.
+    // The same, the second opening apart from the first (neither follows the other) among its
+    // many other entries: no choice of those leads from its opening to the first's balances, so
+    // the first does not lie on its way and the 60.00 is its own.
     Stmt apartRun { "IZP-2026-0349", "2026-12-11", {}, {}, 103000, { sixtyRun } };
     for (int i = 1; i <= 16; ++i)
         apartRun.entries.push_back (with (on (q, "2026-12-11", amountText (7 << i), "SI00 7" + String (i)), [i] (Entry& e) { e.debit = i % 3 == 0; }));
-    out.push_back ({ "a payment on each of two statements of a day opening apart, among many others", firstRun, apartRun, 16, 0, 1,
-                     "IZP-2026-0347:1,IZP-2026-0349:16", "entry" });
-    out.push_back ({ "a payment on each of two statements of a day opening apart, among many others, the larger first", apartRun, firstRun, 0, 0, 1,
-                     "IZP-2026-0349:17", "entry" });
+    out.push_back ({ "a payment on each of two statements of a day opening apart, among many others", firstRun, apartRun, 17, 0, 0,
+                     "IZP-2026-0347:1,IZP-2026-0349:17" });
+    out.push_back ({ "a payment on each of two statements of a day opening apart, among many others, the larger first", apartRun, firstRun, 1, 0, 0,
+                     "IZP-2026-0349:17,IZP-2026-0347:1" });
+    // Opening apart among forty large payments whose sums span more than may be searched: whether
+    // the first lies on its way is not told, so the 60.00 is asked, never taken as held.
+    Stmt largeRun { "IZP-2026-0352", "2026-12-11", {}, {}, 103000, { sixtyRun } };
+    for (int i = 1; i <= 40; ++i)
+        largeRun.entries.push_back (with (on (q, "2026-12-11", amountText (5000000 + 7919 * i * i + i), "SI00 5" + String (i)), [i] (Entry& e) { e.debit = i % 3 == 0; }));
+    out.push_back ({ "a payment on each of two statements of a day opening apart, among too many large others to search", firstRun, largeRun, 40, 0, 1,
+                     "IZP-2026-0347:1,IZP-2026-0352:40", "entry" });
+    // The day's two runs again, each with the customer's 60.00, the bank's charge and fifteen
+    // other payments of the same amounts on both (other references), the first run's charge
+    // giving only its value day, the evening before, so that the runs' days meet without being
+    // the same. Choices of the amounts on both are too many to try one by one, yet no credits
+    // among them net to the charge: the runs follow one another and each books all of its own,
+    // in either order.
+    const auto manyOnRun = [&] (const String& label, long long opening, const String& chargeValued, const String& references) {
+        Stmt run { label, "2026-12-11", {}, {}, opening, { sixtyRun, bankCharge (chargeValued == "2026-12-11" ? chargeValued : String(), chargeValued) } };
+        for (int i = 1; i <= 15; ++i)
+            run.entries.push_back (on (q, "2026-12-11", amountText (1000 + (7 << i)), references + String (i)));
+        return run;
+    };
+    const auto earlyRun = manyOnRun ("IZP-2026-0350", 100000, "2026-12-10", "SI00 8"), lateRun = manyOnRun ("IZP-2026-0351", 579618, "2026-12-11", "SI00 9");
+    out.push_back ({ "a payment on each of a day's two runs sharing many amounts", earlyRun, lateRun, 17, 0, 0, "IZP-2026-0350:17,IZP-2026-0351:17", "",
+                     false, -1, "", "IZP-2026-0350:5796.18,IZP-2026-0351:10592.36" });
+    out.push_back ({ "a payment on each of a day's two runs sharing many amounts, the later run first", lateRun, earlyRun, 17, 0, 0,
+                     "IZP-2026-0351:17,IZP-2026-0350:17", "", false, -1, "", "IZP-2026-0351:10592.36,IZP-2026-0350:5796.18" });
+    out.push_back ({ "a payment on each of a day's two runs sharing many amounts, in one file", earlyRun, lateRun, 17, 0, 0,
+                     "IZP-2026-0350:17,IZP-2026-0351:17", "", true, -1, "", "IZP-2026-0350:5796.18,IZP-2026-0351:10592.36" });
+    // The same two runs sharing sixteen large payments in and sixteen out, whose sums span more
+    // than may be searched (none of them nets: every credit is of whole tens, no sum of up to
+    // seventeen debits is): whether the runs share entries is not told, so the 60.00 alike on
+    // both is asked, never taken as booked, and the rest is booked.
+    const auto largeIn = [] (int i) { return 1000LL * (5000 + (i * i * i * 131) % 10007); };
+    const auto largeOut = [] (int i) { return 1000LL * (4000 + (i * i * i * 173) % 10009) + 1; };
+    const auto largeOnRun = [&] (const String& label, long long opening, const String& chargeValued, const String& references) {
+        Stmt run { label, "2026-12-11", {}, {}, opening, { sixtyRun, bankCharge (chargeValued == "2026-12-11" ? chargeValued : String(), chargeValued) } };
+        for (int i = 1; i <= 16; ++i)
+        {
+            run.entries.push_back (on (q, "2026-12-11", amountText (largeIn (i)), references + "1" + String (i)));
+            run.entries.push_back (with (on (q, "2026-12-11", amountText (largeOut (i)), references + "2" + String (i)),
+                                         [] (Entry& e) { e.debit = true; }));
+        }
+        return run;
+    };
+    long long largeMovement = 6000 - 120;
+    for (int i = 1; i <= 16; ++i)
+        largeMovement += largeIn (i) - largeOut (i);
+    const auto earlyLarge = largeOnRun ("IZP-2026-0355", 20000000, "2026-12-10", "SI00 8"),
+               lateLarge = largeOnRun ("IZP-2026-0356", 20000000 + largeMovement, "2026-12-11", "SI00 9");
+    out.push_back ({ "a payment on each of a day's two runs sharing too many large amounts to search", earlyLarge, lateLarge, 33, 0, 1,
+                     "IZP-2026-0355:34,IZP-2026-0356:33", "entry" });
+    out.push_back ({ "a payment on each of a day's two runs sharing too many large amounts to search, the later run first", lateLarge, earlyLarge, 33, 0, 1,
+                     "IZP-2026-0356:34,IZP-2026-0355:33", "entry" });
 
     // 20. A correction pairs the rows it no longer holds with the entries that agree with them
     // most over the whole statement, whatever order it lists them in: the stored 40.00 whose
@@ -1895,6 +1946,25 @@ std::vector<Pair> unmendedPairs()
     weekOfCharges.to = "2026-11-29";
     out.push_back ({ "the week after a day's charge and the month giving both charges by their value days", File { Stmt { "IZP-1124", "2026-11-24", {}, "1", 100000, { tuesdayCharge, valuedBefore } }, novemberByValueDays },
                      weekOfCharges, 0, 4, 0, "IZP-1124:2,MES-11:2,TED-1123:0", "", false, 4 });
+    // Known unmended: a day's two runs, the second opening where the first closed, each with the
+    // customer's 60.00, the bank's charge (the first's giving only its value day, the evening
+    // before) and a 10.00 in
+    // and a 10.00 out of other references. The two 10.00s on both net to nothing, so the
+    // balances are taken to prove nothing and the days decide that the first may hold the
+    // second's entries: the second 60.00 is told booked (3 rows for 4). Only the 10.00s could
+    // lie on both; no choice of the others nets to the 60.00 or the charge. As far as read: which
+    // stored statement may hold entries is told for a statement whole (`followByBalances` and
+    // `mayHold` in src/bank/StatementHolders.cpp), not for each movement the two could share.
+    const auto runOfTens = [&] (const String& label, long long opening, const String& chargeValued, const String& references) {
+        auto tenIn = on (Entry(), "2026-12-11", "10.00", references + "1"), tenOut = on (Entry(), "2026-12-11", "10.00", references + "2");
+        tenIn.payer = "Kupec Q";
+        tenIn.account = kPayerQ;
+        tenOut.debit = true;
+        return Stmt { label, "2026-12-11", {}, {}, opening,
+                      { on (Entry(), "2026-12-11", "60.00", "SI00 60"), bankCharge (chargeValued == "2026-12-11" ? chargeValued : String(), chargeValued), tenIn, tenOut } };
+    };
+    out.push_back ({ "a payment on each of a day's two runs, a 10.00 in and out on both", runOfTens ("IZP-2026-0353", 100000, "2026-12-10", "SI00 8"),
+                     runOfTens ("IZP-2026-0354", 105880, "2026-12-11", "SI00 9"), 4, 0, 0, "IZP-2026-0353:4,IZP-2026-0354:4" });
     return out;
 }
 } // namespace bank_repeats
