@@ -886,6 +886,32 @@ std::vector<Pair> pairs()
         out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
                          "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
     }
+
+    // 26. The bank's two charges of a Tuesday, the second booked on Wednesday with Tuesday's value
+    // day: a row that gives a value day alone agrees with both, so each entry takes first the row
+    // that agrees with it on its booking day too. The day's statement holds the first charge, the
+    // month giving value days alone both, the week giving booking days both again: each charge
+    // is booked once, whichever of them the week lists first.
+    {
+        const auto tuesdayCharge = bankCharge ("2026-11-24", "2026-11-24"), wednesdayCharge = bankCharge ("2026-11-25", "2026-11-24");
+        const auto valuedBefore = with (on (Entry(), "2026-11-24", "20.00", "SI00 2"), [] (Entry& e) { e.valueDay = "2026-11-23"; });
+        const auto thursday = on (Entry(), "2026-11-26", "551.99", "SI00 4");
+        const auto byValueDay = [] (Entry e) { e.bookingDay = {}; return e; };
+        Stmt november { "MES-11", "2026-11-01", {}, {}, 100000,
+                        { byValueDay (tuesdayCharge), byValueDay (valuedBefore), byValueDay (wednesdayCharge), byValueDay (thursday) } };
+        november.from = "2026-11-01";
+        november.to = "2026-11-30";
+        Stmt week { "TED-1123", "2026-11-23", {}, {}, 100000, { tuesdayCharge, valuedBefore, wednesdayCharge, thursday } };
+        week.from = "2026-11-23";
+        week.to = "2026-11-29";
+        auto weekWednesdayFirst = week;
+        weekWednesdayFirst.entries = { wednesdayCharge, valuedBefore, tuesdayCharge, thursday };
+        const Stmt tuesday { "IZP-1124", "2026-11-24", {}, "1", 100000, { tuesdayCharge, valuedBefore } };
+        out.push_back ({ "the week after a day's charge and the month giving both charges by their value days", File { tuesday, november }, week, 0, 4, 0,
+                         "IZP-1124:2,MES-11:2,TED-1123:0", "", false, 4 });
+        out.push_back ({ "the week listing the later charge first after a day's charge and the month by value days", File { tuesday, november },
+                         weekWednesdayFirst, 0, 4, 0, "IZP-1124:2,MES-11:2,TED-1123:0", "", false, 4 });
+    }
     return out;
 }
 } // namespace bank_repeats
@@ -1800,33 +1826,7 @@ namespace bank_repeats
 /** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
 std::vector<Pair> unmendedPairs()
 {
-    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
-        e.bookingDay = e.valueDay = day;
-        e.amount = amount;
-        e.reference = reference;
-        return e;
-    };
-    std::vector<Pair> out;
-    // Known unmended: the bank's two charges of a Tuesday, the second booked on Wednesday with
-    // Tuesday's value day; the day's statement holds the first, the month giving value days alone
-    // both, then the week giving booking days books the second a third time (3 charges for 2).
-    // As far as read: the month's second charge took a row the day's statement had not, by its
-    // value day, while the week looks for Wednesday's charge by its booking day (the held index
-    // by booking day in src/bank/FileBooked.cpp and `Compared::alike`), where no row is.
-    const auto tuesdayCharge = bankCharge ("2026-11-24", "2026-11-24"), wednesdayCharge = bankCharge ("2026-11-25", "2026-11-24");
-    const auto valuedBefore = with (on (Entry(), "2026-11-24", "20.00", "SI00 2"), [] (Entry& e) { e.valueDay = "2026-11-23"; });
-    const auto thursday = on (Entry(), "2026-11-26", "551.99", "SI00 4");
-    const auto byValueDay = [] (Entry e) { e.bookingDay = {}; return e; };
-    Stmt novemberByValueDays { "MES-11", "2026-11-01", {}, {}, 100000,
-                               { byValueDay (tuesdayCharge), byValueDay (valuedBefore), byValueDay (wednesdayCharge), byValueDay (thursday) } };
-    novemberByValueDays.from = "2026-11-01";
-    novemberByValueDays.to = "2026-11-30";
-    Stmt weekOfCharges { "TED-1123", "2026-11-23", {}, {}, 100000, { tuesdayCharge, valuedBefore, wednesdayCharge, thursday } };
-    weekOfCharges.from = "2026-11-23";
-    weekOfCharges.to = "2026-11-29";
-    out.push_back ({ "the week after a day's charge and the month giving both charges by their value days", File { Stmt { "IZP-1124", "2026-11-24", {}, "1", 100000, { tuesdayCharge, valuedBefore } }, novemberByValueDays },
-                     weekOfCharges, 0, 4, 0, "IZP-1124:2,MES-11:2,TED-1123:0", "", false, 4 });
-    return out;
+    return {};
 }
 } // namespace bank_repeats
 
