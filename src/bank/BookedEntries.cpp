@@ -341,7 +341,7 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
     // The rows of other statements that may hold it that the entry is in every fact, found once
     // per entry; another statement's row is taken for the file's later statements too.
     std::vector<std::optional<std::vector<const StoredEntry*>>> held (items.size());
-    const auto heldRowOf = [&] (size_t i, bool named) {
+    const auto heldRowOf = [&] (size_t i, bool named, bool byBookingDays) {
         if (! held[i])
         {
             held[i].emplace();
@@ -350,21 +350,32 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
                     held[i]->push_back (a);
         }
         for (const auto* a : *held[i])
-            if ((! named || namedBy (items[i], *a)) && taking.take (a->id))
+            if ((! named || namedBy (items[i], *a)) && (! byBookingDays || a->bookingDay.isNotEmpty()) && taking.take (a->id))
             {
                 out.rows[i] = a;
                 return;
             }
     };
     const auto unpaired = [&] (size_t i, bool named) { return out.rows[i] == nullptr && (! named || items[i].acctSvcrRef.isNotEmpty()); };
+    const auto givesBookingDay = [&] (size_t i) { return items[i].bookingDay.isNotEmpty(); };
     for (const bool named : { true, false })
     {
         for (size_t i = 0; i < items.size(); ++i)
             if (unpaired (i, named))
                 ownRowOf (i, named);
+        // A row agrees with an entry by the value days alone where either gives no booking day,
+        // so one row may answer for entries of several booking days. Each takes first the rows
+        // that agree with it on the day the bank booked it too, then the entries that give a
+        // booking day take the rows that give none, and only then the entries that give none
+        // take what is left, which agrees with them whatever its booking day: listed in any
+        // order, a day's charge and the next day's of the same value day each find their row.
         for (size_t i = 0; i < items.size(); ++i)
-            if (unpaired (i, named))
-                heldRowOf (i, named);
+            if (unpaired (i, named) && givesBookingDay (i))
+                heldRowOf (i, named, true);
+        for (const bool withBookingDay : { true, false })
+            for (size_t i = 0; i < items.size(); ++i)
+                if (unpaired (i, named) && givesBookingDay (i) == withBookingDay)
+                    heldRowOf (i, named, false);
     }
     return out;
 }

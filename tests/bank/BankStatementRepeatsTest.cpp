@@ -939,6 +939,32 @@ std::vector<Pair> pairs()
         out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
                          "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
     }
+
+    // 26. The bank's two charges of a Tuesday, the second booked on Wednesday with Tuesday's value
+    // day: a row that gives a value day alone agrees with both, so each entry takes first the row
+    // that agrees with it on its booking day too. The day's statement holds the first charge, the
+    // month giving value days alone both, the week giving booking days both again: each charge
+    // is booked once, whichever of them the week lists first.
+    {
+        const auto tuesdayCharge = bankCharge ("2026-11-24", "2026-11-24"), wednesdayCharge = bankCharge ("2026-11-25", "2026-11-24");
+        const auto valuedBefore = with (on (Entry(), "2026-11-24", "20.00", "SI00 2"), [] (Entry& e) { e.valueDay = "2026-11-23"; });
+        const auto thursday = on (Entry(), "2026-11-26", "551.99", "SI00 4");
+        const auto byValueDay = [] (Entry e) { e.bookingDay = {}; return e; };
+        Stmt november { "MES-11", "2026-11-01", {}, {}, 100000,
+                        { byValueDay (tuesdayCharge), byValueDay (valuedBefore), byValueDay (wednesdayCharge), byValueDay (thursday) } };
+        november.from = "2026-11-01";
+        november.to = "2026-11-30";
+        Stmt week { "TED-1123", "2026-11-23", {}, {}, 100000, { tuesdayCharge, valuedBefore, wednesdayCharge, thursday } };
+        week.from = "2026-11-23";
+        week.to = "2026-11-29";
+        auto weekWednesdayFirst = week;
+        weekWednesdayFirst.entries = { wednesdayCharge, valuedBefore, tuesdayCharge, thursday };
+        const Stmt tuesday { "IZP-1124", "2026-11-24", {}, "1", 100000, { tuesdayCharge, valuedBefore } };
+        out.push_back ({ "the week after a day's charge and the month giving both charges by their value days", File { tuesday, november }, week, 0, 4, 0,
+                         "IZP-1124:2,MES-11:2,TED-1123:0", "", false, 4 });
+        out.push_back ({ "the week listing the later charge first after a day's charge and the month by value days", File { tuesday, november },
+                         weekWednesdayFirst, 0, 4, 0, "IZP-1124:2,MES-11:2,TED-1123:0", "", false, 4 });
+    }
     return out;
 }
 } // namespace bank_repeats
@@ -1927,29 +1953,9 @@ std::vector<Pair> unmendedPairs()
         return e;
     };
     std::vector<Pair> out;
-    // Known unmended: the bank's two charges of a Tuesday, the second booked on Wednesday with
-    // Tuesday's value day; the day's statement holds the first, the month giving value days alone
-    // both, then the week giving booking days books the second a third time (3 charges for 2).
-    // As far as read: the month's second charge took a row the day's statement had not, by its
-    // value day, while the week looks for Wednesday's charge by its booking day (the held index
-    // by booking day in src/bank/FileBooked.cpp and `Compared::alike`), where no row is.
-    const auto tuesdayCharge = bankCharge ("2026-11-24", "2026-11-24"), wednesdayCharge = bankCharge ("2026-11-25", "2026-11-24");
-    const auto valuedBefore = with (on (Entry(), "2026-11-24", "20.00", "SI00 2"), [] (Entry& e) { e.valueDay = "2026-11-23"; });
-    const auto thursday = on (Entry(), "2026-11-26", "551.99", "SI00 4");
-    const auto byValueDay = [] (Entry e) { e.bookingDay = {}; return e; };
-    Stmt novemberByValueDays { "MES-11", "2026-11-01", {}, {}, 100000,
-                               { byValueDay (tuesdayCharge), byValueDay (valuedBefore), byValueDay (wednesdayCharge), byValueDay (thursday) } };
-    novemberByValueDays.from = "2026-11-01";
-    novemberByValueDays.to = "2026-11-30";
-    Stmt weekOfCharges { "TED-1123", "2026-11-23", {}, {}, 100000, { tuesdayCharge, valuedBefore, wednesdayCharge, thursday } };
-    weekOfCharges.from = "2026-11-23";
-    weekOfCharges.to = "2026-11-29";
-    out.push_back ({ "the week after a day's charge and the month giving both charges by their value days", File { Stmt { "IZP-1124", "2026-11-24", {}, "1", 100000, { tuesdayCharge, valuedBefore } }, novemberByValueDays },
-                     weekOfCharges, 0, 4, 0, "IZP-1124:2,MES-11:2,TED-1123:0", "", false, 4 });
     // Known unmended: a day's two runs, the second opening where the first closed, each with the
     // customer's 60.00, the bank's charge (the first's giving only its value day, the evening
-    // before) and a 10.00 in
-    // and a 10.00 out of other references. The two 10.00s on both net to nothing, so the
+    // before) and a 10.00 in and a 10.00 out of other references. The two 10.00s on both net to nothing, so the
     // balances are taken to prove nothing and the days decide that the first may hold the
     // second's entries: the second 60.00 is told booked (3 rows for 4). Only the 10.00s could
     // lie on both; no choice of the others nets to the 60.00 or the charge. As far as read: which
