@@ -296,18 +296,25 @@ struct Compared
         if (heldByPayment.size() < heldStatements.size())
             for (const auto* held : heldStatements)
                 heldByPayment.push_back (file != nullptr ? &file->byPayment (*held) : &readByPayment.emplace_back (byPayment (*held)));
+        // A row a statement gives by its value day alone is kept under that day: an entry booked
+        // on another day looks there too, for such rows alone.
         const auto key = paymentKeyOf (item);
+        auto byValueDay = key;
+        std::get<1> (byValueDay) = item.valueDay;
+        const bool valuedApart = item.valueDay.isNotEmpty() && byValueDay != key;
         for (size_t n = 0; n < heldByPayment.size(); ++n)
-            if (const auto hit = heldByPayment[n]->find (key); hit != heldByPayment[n]->end())
-                for (const auto* row : hit->second)
-                    if (row->statementId != except && row->amount != item.amount && taking.free (row->id) && ! liesOnWay (*heldStatements[n], statement)
-                        && std::none_of (out.begin(), out.end(), [row] (const StoredEntry* r) { return r->id == row->id; }))
-                    {
-                        auto written = item;
-                        written.amount = row->amount;
-                        if (agreement (written, *row) != Agreement::none)
-                            out.push_back (row);
-                    }
+            for (const auto& [looked, valueDayAlone] : { std::pair (key, false), std::pair (byValueDay, true) })
+                if (const auto hit = (valueDayAlone && ! valuedApart) ? heldByPayment[n]->end() : heldByPayment[n]->find (looked); hit != heldByPayment[n]->end())
+                    for (const auto* row : hit->second)
+                        if ((! valueDayAlone || row->bookingDay.isEmpty()) && row->statementId != except && row->amount != item.amount && taking.free (row->id)
+                            && ! liesOnWay (*heldStatements[n], statement)
+                            && std::none_of (out.begin(), out.end(), [row] (const StoredEntry* r) { return r->id == row->id; }))
+                        {
+                            auto written = item;
+                            written.amount = row->amount;
+                            if (agreement (written, *row) != Agreement::none)
+                                out.push_back (row);
+                        }
         return out;
     }
 

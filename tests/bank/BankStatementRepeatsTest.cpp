@@ -943,6 +943,23 @@ std::vector<Pair> pairs()
                              "IZP-A:2,IZP-M:1", "entry", true });
         }
 
+        // The month giving its entries' value days alone, stored first; the day's statement
+        // books the payment on the day after its value day, in another amount: asked too.
+        {
+            const auto valuedBefore = [] (Entry e) {
+                e.reference = {};
+                e.valueDay = "2026-12-03";
+                return e;
+            };
+            auto monthByValueDays = month;
+            monthByValueDays.entries[1] = valuedBefore (forty);
+            for (auto& e : monthByValueDays.entries)
+                e.bookingDay = {};
+            const Stmt dayValuedBefore { "IZP-A", "2026-12-04", {}, "7", 100000, { p, valuedBefore (fortyFive) } };
+            out.push_back ({ "a day's statement writing in another amount an entry the stored month gives by its value day alone, no payment reference",
+                             monthByValueDays, dayValuedBefore, 0, 1, 1, "IZP-M:3", "entry" });
+        }
+
         // Two payments of one payer on one day, neither with a payment reference, on one
         // statement whose balances count both, are two: nothing asked, whichever holds them
         // first, in one file or two.
