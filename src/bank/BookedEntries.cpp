@@ -266,28 +266,55 @@ struct Compared
             }
     }
 
+    /** Per statement behind `held` (by its row), whether the balances put it on the way of the
+        statement compared (`onWay`), found when an entry first asks. */
+    std::map<int, bool> onWay;
+    std::optional<detail::Way> way;
+
+    /** Whether the statement's entries count its whole movement and the stored statement lies on
+        its way: each row of the stored one is then one of these entries in its own amount. */
+    bool liesOnWay (const StoredStatement& stored, const Banka::Statement& statement)
+    {
+        const auto [at, fresh] = onWay.try_emplace (stored.id, false);
+        if (fresh && balancesCount (statement))
+        {
+            if (! way)
+                way = wayOf (statement);
+            at->second = liesOnTheWay (wayOf (stored), *way) == Reach::yes;
+        }
+        return at->second;
+    }
+
     /** The rows, not taken, of the statements that may hold the entry that are it in every fact
-        but the amount, or in part but the amount: the one payment written in another amount. */
-    std::vector<const StoredEntry*> inAnotherAmount (const Banka::Item& item, int except, const Taking& taking)
+        but the amount, or in part but the amount: the one payment written in another amount. A
+        payment reference on neither is no fact against it: a payer's two amounts of a day without
+        one may be one payment as well as two. A row of a statement that lies on this one's way
+        is not: its amount is among this one's entries, and the entry is another payment. */
+    std::vector<const StoredEntry*> inAnotherAmount (const Banka::Item& item, const Banka::Statement& statement, int except, const Taking& taking)
     {
         std::vector<const StoredEntry*> out;
-        if (item.ref.isEmpty())
-            return out;
         if (heldByPayment.size() < heldStatements.size())
-            for (const auto* statement : heldStatements)
-                heldByPayment.push_back (file != nullptr ? &file->byPayment (*statement) : &readByPayment.emplace_back (byPayment (*statement)));
+            for (const auto* held : heldStatements)
+                heldByPayment.push_back (file != nullptr ? &file->byPayment (*held) : &readByPayment.emplace_back (byPayment (*held)));
+        // A row a statement gives by its value day alone is kept under that day: an entry booked
+        // on another day looks there too, for such rows alone.
         const auto key = paymentKeyOf (item);
-        for (const auto* index : heldByPayment)
-            if (const auto hit = index->find (key); hit != index->end())
-                for (const auto* row : hit->second)
-                    if (row->statementId != except && row->amount != item.amount && taking.free (row->id)
-                        && std::none_of (out.begin(), out.end(), [row] (const StoredEntry* r) { return r->id == row->id; }))
-                    {
-                        auto written = item;
-                        written.amount = row->amount;
-                        if (agreement (written, *row) != Agreement::none)
-                            out.push_back (row);
-                    }
+        auto byValueDay = key;
+        std::get<1> (byValueDay) = item.valueDay;
+        const bool valuedApart = item.valueDay.isNotEmpty() && byValueDay != key;
+        for (size_t n = 0; n < heldByPayment.size(); ++n)
+            for (const auto& [looked, valueDayAlone] : { std::pair (key, false), std::pair (byValueDay, true) })
+                if (const auto hit = (valueDayAlone && ! valuedApart) ? heldByPayment[n]->end() : heldByPayment[n]->find (looked); hit != heldByPayment[n]->end())
+                    for (const auto* row : hit->second)
+                        if ((! valueDayAlone || row->bookingDay.isEmpty()) && row->statementId != except && row->amount != item.amount && taking.free (row->id)
+                            && ! liesOnWay (*heldStatements[n], statement)
+                            && std::none_of (out.begin(), out.end(), [row] (const StoredEntry* r) { return r->id == row->id; }))
+                        {
+                            auto written = item;
+                            written.amount = row->amount;
+                            if (agreement (written, *row) != Agreement::none)
+                                out.push_back (row);
+                        }
         return out;
     }
 
@@ -688,7 +715,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
             // A statement that may hold it writing the same payment in another amount: whichever
             // is right, booking it beside that row would count the payment twice.
             if (e.way == EntryDecision::Way::book)
-                if (auto other = known.inAnotherAmount (item, ownRow, taking); ! other.empty())
+                if (auto other = known.inAnotherAmount (item, statement, ownRow, taking); ! other.empty())
                 {
                     e.way = EntryDecision::Way::left;
                     e.resembles = std::move (other);
@@ -718,7 +745,7 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
 
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
 {
-    Compared compared { known, nullptr, known.candidates, {}, {}, {}, {}, {}, {} };
+    Compared compared { known, nullptr, known.candidates, {}, {}, {}, {}, {}, {}, {}, {} };
     return decideAgainst (statement, compared, taken);
 }
 
@@ -744,7 +771,7 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
         // What the file's earlier statements of the account book is consulted where it is kept,
         // beside what was read for this one: never copied into each later statement.
         auto& file = out.booked[known.account];
-        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {}, {}, {}, {} };
+        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {}, {}, {}, {}, {}, {} };
         // Within a statement a row answers for one entry; a row another statement of the file
         // recognised stays where the books hold it, for every statement that may hold it too, as
         // when each statement comes in a file of its own.

@@ -347,7 +347,11 @@ struct StatementDecision
     up to its closing less its opening), unless the bank's own reference names the booked one: the
     two proofs disagree and the person says; where the balances do not count it, it is recognised
     where the bank's own reference on both names one row that agrees with it in every fact, and
-    otherwise it is the person's (beside that one row where the reference names one). `taken`:
+    otherwise it is the person's (beside that one row where the reference names one). An entry
+    to be booked that a statement that may hold it writes in another amount (the same side,
+    booking day and payment reference, or none on either, and a payer not another) is the
+    person's beside that row, unless that statement lies on this one's way, whose balances count
+    its whole movement: then its row is another of these entries. `taken`:
     rows of other statements this import took for entries already. */
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken);
 
@@ -360,14 +364,13 @@ using ByBookingDay = std::map<BookingDayKey, std::vector<const StoredEntry*>>;
 BookingDayKey bookingDayKeyOf (const Banka::Item& item);
 /** The rows of `stored` that tell the day the bank booked them, by that key. */
 ByBookingDay byBookingDay (const StoredStatement& stored);
-/** Rows by side, the day the bank booked them (statementBookingDay) and payment reference,
-    whatever their amount: the one payment as a statement that holds another may write it in
-    another amount. A row without a reference is not kept: a payer's two amounts of a day without
-    one are two payments as likely as one. */
+/** Rows by side, the day the bank booked them (statementBookingDay) and payment reference (none
+    is one key too), whatever their amount: the one payment as a statement that holds another may
+    write it in another amount. */
 using PaymentKey = std::tuple<bool, juce::String, juce::String>;
 using ByPayment = std::map<PaymentKey, std::vector<const StoredEntry*>>;
 PaymentKey paymentKeyOf (const Banka::Item& item);
-/** The rows of `stored` that tell the day the bank booked them and carry a reference, by that key. */
+/** The rows of `stored` that tell the day the bank booked them, by that key. */
 ByPayment byPayment (const StoredStatement& stored);
 
 /** What a file's earlier statements of one own account leave booked, as each later statement of

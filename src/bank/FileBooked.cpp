@@ -108,7 +108,7 @@ ByPayment byPayment (const StoredStatement& stored)
 {
     ByPayment out;
     for (const auto& row : stored.rows)
-        if (row.knowsDays && row.ref.isNotEmpty())
+        if (row.knowsDays)
             out[{ row.debit, row.statementBookingDay, row.ref }].push_back (&row);
     return out;
 }

@@ -25,9 +25,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -938,6 +940,101 @@ std::vector<Pair> pairs()
         corrected.entries = { p, forty };
         out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
                          "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
+
+        // The same where neither amount carries a payment reference: a payer's two amounts of one
+        // day may be one payment or two, and only the person tells which. Asked whether both
+        // name the payer by its account and name, by its name alone, or one by its account alone
+        // and the other by its name alone.
+        struct Payer
+        {
+            const char* how;
+            std::function<void (Entry&)> first, second;
+        };
+        const Payer payers[] = {
+            { "by account and name", [] (Entry&) {}, [] (Entry&) {} },
+            { "by name alone", [] (Entry& e) { e.account = {}; }, [] (Entry& e) { e.account = {}; } },
+            { "by account alone, then by name alone", [] (Entry& e) { e.payer = {}; }, [] (Entry& e) { e.account = {}; } },
+        };
+        // The rows' names stay for the process, as the literals of the other rows do.
+        static std::deque<std::string> names;
+        const auto titled = [] (const String& what) { return names.emplace_back (what.toStdString()).c_str(); };
+        for (const auto& payer : payers)
+        {
+            const auto unreferenced = [] (Entry e, const std::function<void (Entry&)>& written) {
+                e.reference = {};
+                written (e);
+                return e;
+            };
+            const auto firstForty = unreferenced (forty, payer.first), firstFortyFive = unreferenced (fortyFive, payer.first);
+            const auto secondForty = unreferenced (forty, payer.second), secondFortyFive = unreferenced (fortyFive, payer.second);
+            const String suffix = String (", no payment reference, the payer ") + payer.how;
+            const Stmt dayWritten { "IZP-A", "2026-12-04", {}, "7", 100000, { p, firstFortyFive } };
+            auto monthOf = month;
+            monthOf.entries[1] = secondForty;
+            out.push_back ({ titled ("the month writing a stored day's entry in another amount" + suffix), dayWritten, monthOf, 1, 1, 1, "IZP-A:2,IZP-M:1",
+                             "entry" });
+            auto storedMonth = month;
+            storedMonth.entries[1] = firstForty;
+            const Stmt dayAfter { "IZP-A", "2026-12-04", {}, "7", 100000, { p, secondFortyFive } };
+            out.push_back ({ titled ("a day's statement writing an entry of the stored month in another amount" + suffix), storedMonth, dayAfter, 0, 1, 1,
+                             "IZP-M:3", "entry" });
+            const Stmt fetch { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { firstFortyFive } };
+            const Stmt finalAfter { "IZP-A", "2026-12-04", {}, "7", 100000, { secondForty, p } };
+            out.push_back ({ titled ("the day's final writing the fetch's entry in another amount" + suffix), fetch, finalAfter, 1, 0, 1,
+                             "INTRADAY-1204:1,IZP-A:1", "entry" });
+            const Stmt storedFinal { "IZP-A", "2026-12-04", {}, "7", 100000, { firstForty, p } };
+            const Stmt fetchAfter { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { secondFortyFive } };
+            out.push_back ({ titled ("the day's fetch writing an entry of the stored final in another amount" + suffix), storedFinal, fetchAfter, 0, 0, 1,
+                             "IZP-A:2", "entry" });
+            auto correctedDay = dayWritten;
+            correctedDay.entries = { p, secondForty };
+            auto weekOf = week;
+            weekOf.entries[1] = secondForty;
+            out.push_back ({ titled ("the day's correction and its week in one file after the day written otherwise" + suffix), dayWritten,
+                             File { correctedDay, weekOf }, 1, 2, 2, "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
+            out.push_back ({ titled ("the month writing the day's entry in another amount, in one file" + suffix), dayWritten, monthOf, 1, 1, 1,
+                             "IZP-A:2,IZP-M:1", "entry", true });
+        }
+
+        // The month giving its entries' value days alone, stored first; the day's statement
+        // books the payment on the day after its value day, in another amount: asked too.
+        {
+            const auto valuedBefore = [] (Entry e) {
+                e.reference = {};
+                e.valueDay = "2026-12-03";
+                return e;
+            };
+            auto monthByValueDays = month;
+            monthByValueDays.entries[1] = valuedBefore (forty);
+            for (auto& e : monthByValueDays.entries)
+                e.bookingDay = {};
+            const Stmt dayValuedBefore { "IZP-A", "2026-12-04", {}, "7", 100000, { p, valuedBefore (fortyFive) } };
+            out.push_back ({ "a day's statement writing in another amount an entry the stored month gives by its value day alone, no payment reference",
+                             monthByValueDays, dayValuedBefore, 0, 1, 1, "IZP-M:3", "entry" });
+        }
+
+        // Two payments of one payer on one day, neither with a payment reference, on one
+        // statement whose balances count both, are two: nothing asked, whichever holds them
+        // first, in one file or two.
+        const Stmt twoOfOneDay { "IZP-A", "2026-12-04", {}, "7", 100000, { noReference (forty), noReference (fortyFive) } };
+        auto monthOfTwo = month;
+        monthOfTwo.entries = { noReference (forty), noReference (fortyFive), twentieth };
+        out.push_back ({ "a day of two payments of one payer without a reference, then its month", twoOfOneDay, monthOfTwo, 1, 2, 0, "IZP-A:2,IZP-M:1" });
+        out.push_back ({ "the month, then a day of two payments of one payer without a reference", monthOfTwo, twoOfOneDay, 0, 2, 0, "IZP-M:3,IZP-A:0" });
+        out.push_back ({ "a day of two payments of one payer without a reference and its month in one file", twoOfOneDay, monthOfTwo, 1, 2, 0,
+                         "IZP-A:2,IZP-M:1", "", true });
+        // The day's fetch holds one of them with another value day (its row is asked beside the
+        // final's entry); its balances lie on the final's way, so the final's other amount is
+        // another payment, booked unasked, with a payment reference on both or on neither.
+        for (const bool referenced : { true, false })
+        {
+            const auto as = [referenced, &noReference] (Entry e) { return referenced ? e : noReference (e); };
+            const Stmt fetch { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { as (with (fortyFive, [] (Entry& e) { e.valueDay = "2026-12-03"; })) } };
+            const Stmt finalOfTwo { "IZP-A", "2026-12-04", {}, "7", 100000, { as (forty), as (fortyFive) } };
+            out.push_back ({ referenced ? "the day's final after a fetch writing one of two payments of one reference with another value day"
+                                        : "the day's final after a fetch writing one of two payments without a reference with another value day",
+                             fetch, finalOfTwo, 1, 0, 1, "INTRADAY-1204:1,IZP-A:1", "entry" });
+        }
     }
 
     // 26. The bank's two charges of a Tuesday, the second booked on Wednesday with Tuesday's value

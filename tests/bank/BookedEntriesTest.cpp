@@ -130,9 +130,18 @@ TEST (ImportDecision, AStatementAndItsEntriesAreDecidedFromWhatWasReadAlone)
           statement ("IZP-B", 100000, { with (p, [] (auto& i) { i.amount = Amount::fromHundredths (12000); }),
                                         with (q, [] (auto& i) { i.amount = Amount::fromHundredths (2500); }) }),
           "fresh:LL" },
-        // Without a reference a payer's two amounts of a day are two payments as likely as one.
-        { "another label, another amount without a reference",
+        // Neither giving a reference, a payer's two amounts of a day may be one payment or two:
+        // nothing but the person tells which.
+        { "another label, another amount, neither with a reference",
+          statement ("IZP-B", 100000, { with (p, [] (auto& i) { i.amount = Amount::fromHundredths (12000); i.ref = {}; }), q }), "fresh:LR" },
+        // A reference on one alone tells the two apart, as it does in the same amount.
+        { "another label, another amount, a reference on the stored one alone",
           statement ("IZP-B", 100000, { with (p, [] (auto& i) { i.amount = Amount::fromHundredths (12000); i.ref = {}; }), q }), "fresh:BR" },
+        // The stored statement lies on this one's way (its 125.00 among these entries, written
+        // here with another text): the 120.00 of the same payment reference is another payment.
+        { "another label, another amount, the stored statement on its way",
+          statement ("IZP-B", 100000, { with (p, [] (auto& i) { i.opis = "Vino"; }), q, with (p, [] (auto& i) { i.amount = Amount::fromHundredths (12000); }) }),
+          "fresh:LRB" },
         { "fetched again at the day's end", statement ("IZP-A", 100000, { p, q, with (q, [] (auto& i) { i.ref = "SI0032"; }) }), "known+facts:RRB" },
         { "the next page: its own balances", statement ("IZP-A", 114500, { p }), "fresh:B" },
         { "a value day corrected", statement ("IZP-A", 100000, { with (p, [] (auto& i) { i.valueDay = "2026-12-03"; }), q }), "known:LR" },
@@ -151,6 +160,8 @@ TEST (ImportDecision, AStatementAndItsEntriesAreDecidedFromWhatWasReadAlone)
         auto kept = stored;
         if (String (c.what).contains ("without an account"))
             kept.items[1].counterparty = {};
+        if (String (c.what).contains ("neither with a reference"))
+            kept.items[0].ref = {};
         booked::Taken taken;
         EXPECT_EQ (describe (booked::decide (c.read, knownWith (kept), taken)), c.decided);
     }
