@@ -886,6 +886,37 @@ std::vector<Pair> pairs()
         out.push_back ({ "the day's correction and its week in one file after the day written otherwise", dayWrittenOtherwise, File { corrected, week }, 1, 2, 2,
                          "IZP-A:2,IZP-W:1", "IZP-A changed,entry" });
     }
+    {
+        // One payment whose payer one statement names by the account alone and the other by the
+        // name alone: the balances prove the two statements run through its day as one, so it is
+        // recognised, not asked. Monday's statement also holds Sunday's charge, which the week
+        // from Monday does not: the balances at the start of Monday tie them.
+        const auto byAccount = [] (Entry e) { e.payer = {}; return e; };
+        const auto byName = [] (Entry e) { e.account = {}; return e; };
+        const auto mondayEntry = on (Entry(), "2026-11-23", "315.70", "SI00 13");
+        const auto other = on (q, "2026-11-23", "754.23", "SI00 12");
+        const Stmt monday { "IZP-1123", "2026-11-23", {}, {}, 100000, { bankCharge ("2026-11-22", "2026-11-22"), other, byAccount (mondayEntry) } };
+        Stmt weekFromMonday { "TED-1123", "2026-11-23", {}, {}, 99880, { other, byName (mondayEntry), on (q, "2026-11-24", "683.73", "SI00 14") } };
+        weekFromMonday.from = "2026-11-23";
+        weekFromMonday.to = "2026-11-29";
+        out.push_back ({ "the week from Monday naming the payer of Monday's entry otherwise", monday, weekFromMonday, 1, 2, 0, "IZP-1123:3,TED-1123:1" });
+        out.push_back ({ "Monday's statement naming the payer of the week's entry otherwise", weekFromMonday, monday, 1, 2, 0, "TED-1123:3,IZP-1123:1" });
+        // The same where the month holds more entries before the day than a search over all their
+        // sums may try: the days say which come before the day's opening.
+        Stmt november { "MES-11", "2026-11-01", {}, {}, 100000, {} };
+        november.from = "2026-11-01";
+        november.to = "2026-11-30";
+        long long before = 100000;
+        for (int n = 0; n < 16; ++n)
+        {
+            const auto cents = 1000 + (1 << n);
+            november.entries.push_back (on (Entry(), "2026-11-" + String (2 + n).paddedLeft ('0', 2), amountText (cents), "SI00 7" + String (n)));
+            before += cents;
+        }
+        november.entries.push_back (byName (mondayEntry));
+        out.push_back ({ "the month over many entries naming the payer of a day's entry otherwise",
+                         Stmt { "IZP-1123", "2026-11-23", {}, {}, before, { byAccount (mondayEntry) } }, november, 16, 1, 0, "IZP-1123:1,MES-11:16" });
+    }
     return out;
 }
 } // namespace bank_repeats
