@@ -552,6 +552,9 @@ struct DatedWay
     std::optional<juce::int64> opening, closing;
     std::vector<std::pair<String, juce::int64>> moves;
     bool dated = true;
+    /** The movement a stored statement's rows do not show (entries held on another statement's
+        rows), on a day not known: nothing for one whose rows add up to its closing. */
+    juce::int64 unshown = 0;
 };
 
 DatedWay datedWayOf (const Banka::Statement& statement)
@@ -573,11 +576,15 @@ DatedWay datedWayOf (const StoredStatement& stored)
         way.opening = stored.opening.getLargeIntValue();
     if (stored.closing.isNotEmpty())
         way.closing = stored.closing.getLargeIntValue();
+    juce::int64 shown = 0;
     for (const auto& row : stored.rows)
     {
         way.dated = way.dated && row.knowsDays && row.statementBookingDay.isNotEmpty();
         way.moves.push_back ({ row.statementBookingDay, detail::movementOf (row.debit, row.amount) });
+        shown += way.moves.back().second;
     }
+    if (way.opening && way.closing)
+        way.unshown = *way.closing - *way.opening - shown;
     return way;
 }
 
@@ -588,10 +595,12 @@ DatedWay datedWayOf (const StoredStatement& stored)
     is one of `whole`'s of the same day. A balance runs in the order of the days entries are
     booked on, so what a statement holds of days the other does not cover sets where the common
     days begin, and the search is over those days' movements alone, however long either
-    statement is. Empty where nothing is proven. */
+    statement is. What `whole`'s rows do not show may lie before those days or within them;
+    where `part`'s rows do not show all of it, where its days begin is not known. Empty where
+    nothing is proven. */
 Span commonDaysProven (const DatedWay& part, const DatedWay& whole)
 {
-    if (! part.opening || ! whole.opening || ! part.dated || ! whole.dated || part.moves.empty() || whole.moves.empty())
+    if (! part.opening || ! whole.opening || ! part.dated || ! whole.dated || part.unshown != 0 || part.moves.empty() || whole.moves.empty())
         return {};
     const auto range = [] (const DatedWay& w) {
         Span s { w.moves.front().first, w.moves.front().first };
@@ -622,6 +631,8 @@ Span commonDaysProven (const DatedWay& part, const DatedWay& whole)
             wholeStart += move;
         else if (day <= common.to)
             inWhole.moves.push_back (move);
+    if (whole.unshown != 0)
+        inWhole.moves.push_back (whole.unshown);
     inPart.opening = start;
     inPart.closing = start + matched;
     inWhole.opening = wholeStart;

@@ -916,6 +916,19 @@ std::vector<Pair> pairs()
         november.entries.push_back (byName (mondayEntry));
         out.push_back ({ "the month over many entries naming the payer of a day's entry otherwise",
                          Stmt { "IZP-1123", "2026-11-23", {}, {}, before, { byAccount (mondayEntry) } }, november, 16, 1, 0, "IZP-1123:1,MES-11:16" });
+        // The month stored after Thursday's statement, which holds Thursday's entry on its own
+        // row, then Friday's second run: the month's rows no longer show all its movement, which
+        // may lie before Friday or on it.
+        const auto thursday = on (Entry(), "2026-11-19", "60.00", "SI00 4");
+        const auto fridayIn = on (q, "2026-11-20", "20.00", "SI00 5"), fridayOut = with (on (q, "2026-11-20", "50.83", "SI00 96"), [] (Entry& e) { e.debit = true; });
+        const auto fridayEntry = on (Entry(), "2026-11-20", "125.00", "SI00 7");
+        auto monthAfterThursday = november;
+        monthAfterThursday.entries.pop_back();
+        monthAfterThursday.entries.insert (monthAfterThursday.entries.end(), { thursday, fridayIn, fridayOut, byName (fridayEntry), on (q, "2026-11-24", "683.73", "SI00 14") });
+        out.push_back ({ "Friday's second run naming the payer of the month's entry otherwise, the month after Thursday",
+                         File { Stmt { "IZP-1119", "2026-11-19", {}, {}, before, { thursday } }, monthAfterThursday },
+                         Stmt { "IZP-1120-2", "2026-11-20", {}, {}, before + 6000 + 2000 - 5083, { byAccount (fridayEntry) } }, 0, 1, 0,
+                         "IZP-1119:1,MES-11:20,IZP-1120-2:0", "", false, 21 });
     }
     return out;
 }
