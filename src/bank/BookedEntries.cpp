@@ -559,29 +559,24 @@ struct DatedWay
 
 DatedWay datedWayOf (const Banka::Statement& statement)
 {
-    DatedWay way;
-    if (statement.opening)
-        way.opening = statement.opening->hundredths();
-    if (statement.closing)
-        way.closing = statement.closing->hundredths();
-    for (const auto& item : statement.items)
-        way.moves.push_back ({ detail::bookedOn (item), detail::movementOf (item.debit, item.amount) });
+    const auto plain = wayOf (statement);
+    DatedWay way { plain.opening, plain.closing, {} };
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        way.moves.push_back ({ detail::bookedOn (statement.items[i]), plain.moves[i] });
     return way;
 }
 
 DatedWay datedWayOf (const StoredStatement& stored)
 {
-    DatedWay way;
-    if (stored.opening.isNotEmpty())
-        way.opening = stored.opening.getLargeIntValue();
-    if (stored.closing.isNotEmpty())
-        way.closing = stored.closing.getLargeIntValue();
+    const auto plain = wayOf (stored);
+    DatedWay way { plain.opening, plain.closing, {} };
     juce::int64 shown = 0;
-    for (const auto& row : stored.rows)
+    for (size_t r = 0; r < stored.rows.size(); ++r)
     {
+        const auto& row = stored.rows[r];
         way.dated = way.dated && row.knowsDays && row.statementBookingDay.isNotEmpty();
-        way.moves.push_back ({ row.statementBookingDay, detail::movementOf (row.debit, row.amount) });
-        shown += way.moves.back().second;
+        way.moves.push_back ({ row.statementBookingDay, plain.moves[r] });
+        shown += plain.moves[r];
     }
     if (way.opening && way.closing)
         way.unshown = *way.closing - *way.opening - shown;
