@@ -583,6 +583,95 @@ String kindOf (const StoredEntry& r)
            + plain (r.name) + "|" + r.ref + "|" + plain (r.text);
 }
 
+/** A statement's movements with the day the bank booked each on, and its balances; empty moves
+    where a row kept no days, which then prove nothing. */
+struct DatedWay
+{
+    std::optional<juce::int64> opening, closing;
+    std::vector<std::pair<String, juce::int64>> moves;
+    bool dated = true;
+    /** The movement a stored statement's rows do not show (entries held on another statement's
+        rows), on a day not known: nothing for one whose rows add up to its closing. */
+    juce::int64 unshown = 0;
+};
+
+DatedWay datedWayOf (const Banka::Statement& statement)
+{
+    const auto plain = wayOf (statement);
+    DatedWay way { plain.opening, plain.closing, {} };
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        way.moves.push_back ({ detail::bookedOn (statement.items[i]), plain.moves[i] });
+    return way;
+}
+
+DatedWay datedWayOf (const StoredStatement& stored)
+{
+    const auto plain = wayOf (stored);
+    DatedWay way { plain.opening, plain.closing, {} };
+    juce::int64 shown = 0;
+    for (size_t r = 0; r < stored.rows.size(); ++r)
+    {
+        const auto& row = stored.rows[r];
+        way.dated = way.dated && row.knowsDays && row.statementBookingDay.isNotEmpty();
+        way.moves.push_back ({ row.statementBookingDay, plain.moves[r] });
+        shown += plain.moves[r];
+    }
+    if (way.opening && way.closing)
+        way.unshown = *way.closing - *way.opening - shown;
+    return way;
+}
+
+/** The days both statements hold bookings of, where the balances prove the two run through them
+    as one account's movement: `part`'s balance at the start of those days (its opening and its
+    movements booked before them) is reached from `whole`'s opening by `whole`'s movements booked
+    before them and some of its others of those days, and each of `part`'s movements of those days
+    is one of `whole`'s of the same day. A balance runs in the order of the days entries are
+    booked on, so what a statement holds of days the other does not cover sets where the common
+    days begin, and the search is over those days' movements alone, however long either
+    statement is. What `whole`'s rows do not show may lie before those days or within them;
+    where `part`'s rows do not show all of it, where its days begin is not known. Empty where
+    nothing is proven. */
+Span commonDaysProven (const DatedWay& part, const DatedWay& whole)
+{
+    if (! part.opening || ! whole.opening || ! part.dated || ! whole.dated || part.unshown != 0 || part.moves.empty() || whole.moves.empty())
+        return {};
+    const auto range = [] (const DatedWay& w) {
+        Span s { w.moves.front().first, w.moves.front().first };
+        for (const auto& [day, move] : w.moves)
+        {
+            s.from = juce::jmin (s.from, day);
+            s.to = juce::jmax (s.to, day);
+        }
+        return s;
+    };
+    const auto mine = range (part), theirs = range (whole);
+    const Span common { juce::jmax (mine.from, theirs.from), juce::jmin (mine.to, theirs.to) };
+    if (common.from.isEmpty() || common.to < common.from)
+        return {};
+    detail::Way inPart, inWhole;
+    juce::int64 start = *part.opening, matched = 0;
+    for (const auto& [day, move] : part.moves)
+        if (day < common.from)
+            start += move;
+        else if (day <= common.to)
+        {
+            inPart.moves.push_back (move);
+            matched += move;
+        }
+    juce::int64 wholeStart = *whole.opening;
+    for (const auto& [day, move] : whole.moves)
+        if (day < common.from)
+            wholeStart += move;
+        else if (day <= common.to)
+            inWhole.moves.push_back (move);
+    if (whole.unshown != 0)
+        inWhole.moves.push_back (whole.unshown);
+    inPart.opening = start;
+    inPart.closing = start + matched;
+    inWhole.opening = wholeStart;
+    return liesOnTheWay (inPart, inWhole) == Reach::yes ? common : Span();
+}
+
 /** Each entry not decided yet that is a row in every fact but a counterparty the two give no fact
     in common of (the account on one, the name on the other), recognised as that row where the
     balances leave it no other: the row's statement is this one known again with the same
@@ -624,25 +713,44 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
     }
     if (pairs.empty())
         return;
-    // The holders the balances tie to this statement, each searched once.
-    std::set<int> tied;
+    // The holders the balances tie to this statement, each searched once: the whole of one on
+    // the other's way (an empty span: every day), or the days both hold (only their rows).
+    std::map<int, Span> tiedOn;
     if (ownTied)
-        tied.insert (ownRow);
+        tiedOn[ownRow] = {};
     const auto mine = wayOf (statement);
+    std::optional<DatedWay> mineDated;
     for (const auto* candidate : known.candidates)
-        if (met.count (candidate->id) > 0 && tied.count (candidate->id) == 0)
+        if (met.count (candidate->id) > 0 && tiedOn.count (candidate->id) == 0)
+        {
             if (const auto theirs = wayOf (*candidate); liesOnTheWay (theirs, mine) == Reach::yes || liesOnTheWay (mine, theirs) == Reach::yes)
-                tied.insert (candidate->id);
+            {
+                tiedOn[candidate->id] = {};
+                continue;
+            }
+            if (! mineDated)
+                mineDated = datedWayOf (statement);
+            const auto theirs = datedWayOf (*candidate);
+            if (auto days = commonDaysProven (theirs, *mineDated); days.from.isNotEmpty())
+                tiedOn[candidate->id] = days;
+            else if (days = commonDaysProven (*mineDated, theirs); days.from.isNotEmpty())
+                tiedOn[candidate->id] = days;
+        }
+    const auto tied = [&tiedOn] (const StoredEntry& row) {
+        const auto at = tiedOn.find (row.statementId);
+        return at != tiedOn.end()
+               && (at->second.from.isEmpty() || (row.statementBookingDay >= at->second.from && row.statementBookingDay <= at->second.to));
+    };
     std::map<String, std::set<String>> rowKinds, entryKinds;
     for (const auto& [i, row] : pairs)
-        if (tied.count (row->statementId) > 0)
+        if (tied (*row))
         {
             rowKinds[kindOf (statement.items[i])].insert (kindOf (*row));
             entryKinds[kindOf (*row)].insert (kindOf (statement.items[i]));
         }
     std::set<const StoredEntry*> takenHere;
     for (const auto& [i, row] : pairs)
-        if (auto& e = d.entries[i]; e.way == EntryDecision::Way::book && tied.count (row->statementId) > 0 && takenHere.count (row) == 0
+        if (auto& e = d.entries[i]; e.way == EntryDecision::Way::book && tied (*row) && takenHere.count (row) == 0
             && rowKinds[kindOf (statement.items[i])].size() == 1 && entryKinds[kindOf (*row)].size() == 1
             && (row->statementId == ownRow || taking.take (row->id)))
         {

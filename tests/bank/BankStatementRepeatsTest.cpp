@@ -1062,6 +1062,50 @@ std::vector<Pair> pairs()
         out.push_back ({ "the week listing the later charge first after a day's charge and the month by value days", File { tuesday, november },
                          weekWednesdayFirst, 0, 4, 0, "IZP-1124:2,MES-11:2,TED-1123:0", "", false, 4 });
     }
+    {
+        // One payment whose payer one statement names by the account alone and the other by the
+        // name alone: the balances prove the two statements run through its day as one, so it is
+        // recognised, not asked. Monday's statement also holds Sunday's charge, which the week
+        // from Monday does not: the balances at the start of Monday tie them.
+        const auto byAccount = [] (Entry e) { e.payer = {}; return e; };
+        const auto byName = [] (Entry e) { e.account = {}; return e; };
+        const auto mondayEntry = on (Entry(), "2026-11-23", "315.70", "SI00 13");
+        const auto other = on (q, "2026-11-23", "754.23", "SI00 12");
+        const Stmt monday { "IZP-1123", "2026-11-23", {}, {}, 100000, { bankCharge ("2026-11-22", "2026-11-22"), other, byAccount (mondayEntry) } };
+        Stmt weekFromMonday { "TED-1123", "2026-11-23", {}, {}, 99880, { other, byName (mondayEntry), on (q, "2026-11-24", "683.73", "SI00 14") } };
+        weekFromMonday.from = "2026-11-23";
+        weekFromMonday.to = "2026-11-29";
+        out.push_back ({ "the week from Monday naming the payer of Monday's entry otherwise", monday, weekFromMonday, 1, 2, 0, "IZP-1123:3,TED-1123:1" });
+        out.push_back ({ "Monday's statement naming the payer of the week's entry otherwise", weekFromMonday, monday, 1, 2, 0, "TED-1123:3,IZP-1123:1" });
+        // The same where the month holds more entries before the day than a search over all their
+        // sums may try: the days say which come before the day's opening.
+        Stmt november { "MES-11", "2026-11-01", {}, {}, 100000, {} };
+        november.from = "2026-11-01";
+        november.to = "2026-11-30";
+        long long before = 100000;
+        for (int n = 0; n < 16; ++n)
+        {
+            const auto cents = 1000 + (1 << n);
+            november.entries.push_back (on (Entry(), "2026-11-" + String (2 + n).paddedLeft ('0', 2), amountText (cents), "SI00 7" + String (n)));
+            before += cents;
+        }
+        november.entries.push_back (byName (mondayEntry));
+        out.push_back ({ "the month over many entries naming the payer of a day's entry otherwise",
+                         Stmt { "IZP-1123", "2026-11-23", {}, {}, before, { byAccount (mondayEntry) } }, november, 16, 1, 0, "IZP-1123:1,MES-11:16" });
+        // The month stored after Thursday's statement, which holds Thursday's entry on its own
+        // row, then Friday's second run: the month's rows no longer show all its movement, which
+        // may lie before Friday or on it.
+        const auto thursday = on (Entry(), "2026-11-19", "60.00", "SI00 4");
+        const auto fridayIn = on (q, "2026-11-20", "20.00", "SI00 5"), fridayOut = with (on (q, "2026-11-20", "50.83", "SI00 96"), [] (Entry& e) { e.debit = true; });
+        const auto fridayEntry = on (Entry(), "2026-11-20", "125.00", "SI00 7");
+        auto monthAfterThursday = november;
+        monthAfterThursday.entries.pop_back();
+        monthAfterThursday.entries.insert (monthAfterThursday.entries.end(), { thursday, fridayIn, fridayOut, byName (fridayEntry), on (q, "2026-11-24", "683.73", "SI00 14") });
+        out.push_back ({ "Friday's second run naming the payer of the month's entry otherwise, the month after Thursday",
+                         File { Stmt { "IZP-1119", "2026-11-19", {}, {}, before, { thursday } }, monthAfterThursday },
+                         Stmt { "IZP-1120-2", "2026-11-20", {}, {}, before + 6000 + 2000 - 5083, { byAccount (fridayEntry) } }, 0, 1, 0,
+                         "IZP-1119:1,MES-11:20,IZP-1120-2:0", "", false, 21 });
+    }
     return out;
 }
 } // namespace bank_repeats
