@@ -309,8 +309,10 @@ struct Compared
             if (const auto span = spanOf (*other); span.from <= day && day <= span.to)
                 for (const auto& row : other->rows)
                 {
-                    // By the days both give: the value days where either gives them alone.
-                    const bool sameDay = item.bookingDay.isEmpty() || row.bookingDay.isEmpty() ? row.valueDay == item.valueDay : row.statementBookingDay == day;
+                    // The day the row was booked on is the entry's day or its value day (a day
+                    // misstated on one of them), or the value days agree where either gives them alone.
+                    const bool sameDay = row.statementBookingDay == day || (item.valueDay.isNotEmpty() && row.statementBookingDay == item.valueDay)
+                                         || ((item.bookingDay.isEmpty() || row.bookingDay.isEmpty()) && row.valueDay == item.valueDay);
                     if (row.debit == item.debit && (onTheWay ? row.amount == item.amount : sameDay) && taking.free (row.id))
                         out.push_back (&row);
                 }
