@@ -255,6 +255,9 @@ struct Compared
     std::vector<const StoredStatement*> heldStatements;
     std::vector<const ByPayment*> heldByPayment;
     std::deque<ByPayment> readByPayment;
+    /** The statements that may hold its entries nested with it (detail::nestedHolders), found
+        when an entry first asks. */
+    std::optional<std::vector<detail::Nested>> nested;
 
     void holding (const std::set<int>& holders)
     {
@@ -315,6 +318,31 @@ struct Compared
                             if (agreement (written, *row) != Agreement::none)
                                 out.push_back (row);
                         }
+        return out;
+    }
+
+    /** The rows, no entry took, of the statements nested with this one that hold the entry's day
+        that the entry may be, which the balances leave no room to book beside them: on one that
+        tells the day otherwise by the balances of both, those of its side and day (the bank
+        misstated the one payment on one of them); on one whose way this one lies on or that lies
+        on this one's, those of its side and amount (the balances count the one movement once). */
+    std::vector<const StoredEntry*> nestedRows (const Banka::Item& item, const Banka::Statement& statement, const std::set<int>& holders, const Taking& taking)
+    {
+        if (! nested)
+            nested = detail::nestedHolders (statement, candidates, holders);
+        std::vector<const StoredEntry*> out;
+        const auto day = detail::bookedOn (item);
+        for (const auto& [other, onTheWay] : *nested)
+            if (const auto span = spanOf (*other); span.from <= day && day <= span.to)
+                for (const auto& row : other->rows)
+                {
+                    // The day the row was booked on is the entry's day or its value day (a day
+                    // misstated on one of them), or the value days agree where either gives them alone.
+                    const bool sameDay = row.statementBookingDay == day || (item.valueDay.isNotEmpty() && row.statementBookingDay == item.valueDay)
+                                         || ((item.bookingDay.isEmpty() || row.bookingDay.isEmpty()) && row.valueDay == item.valueDay);
+                    if (row.debit == item.debit && (onTheWay ? row.amount == item.amount : sameDay) && taking.free (row.id))
+                        out.push_back (&row);
+                }
         return out;
     }
 
@@ -828,6 +856,14 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
                     e.way = EntryDecision::Way::left;
                     e.resembles = std::move (other);
                 }
+            // A statement that holds its days, or whose days it holds, leaving by the balances of
+            // both no room for the entry beside a row of theirs: not proved a payment of its own.
+            if (e.way == EntryDecision::Way::book)
+                if (auto other = known.nestedRows (item, statement, holders, taking); ! other.empty())
+                {
+                    e.way = EntryDecision::Way::left;
+                    e.resembles = std::move (other);
+                }
             newReferencesAlone = newReferencesAlone && e.way != EntryDecision::Way::left;
         }
     }
@@ -853,7 +889,7 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
 
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
 {
-    Compared compared { known, nullptr, known.candidates, {}, {}, {}, {}, {}, {}, {}, {} };
+    Compared compared { known, nullptr, known.candidates, {}, {}, {}, {}, {}, {}, {}, {}, {} };
     return decideAgainst (statement, compared, taken);
 }
 
@@ -879,7 +915,7 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
         // What the file's earlier statements of the account book is consulted where it is kept,
         // beside what was read for this one: never copied into each later statement.
         auto& file = out.booked[known.account];
-        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {}, {}, {}, {}, {}, {} };
+        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {}, {}, {}, {}, {}, {}, {} };
         // Within a statement a row answers for one entry; a row another statement of the file
         // recognised stays where the books hold it, for every statement that may hold it too, as
         // when each statement comes in a file of its own.

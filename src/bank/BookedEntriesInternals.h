@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace booked::detail
@@ -99,4 +100,18 @@ enum class Reach
 /** Whether `part` lies on `whole`'s way (its movements among the whole's, its balances reached
     from the whole's opening). */
 Reach liesOnTheWay (const Way& part, const Way& whole);
+
+/** A statement that may hold a statement's entries whose days lie within the other's, or the
+    other's within its own (the days whose movement each one's balances count, fewer on the one):
+    whether the shorter lies on the longer one's way (its movements among the longer one's, its
+    balances reached by them), or the balances of both prove it does not, as where the bank
+    misstated a day beside the week or month that holds it as it was. */
+struct Nested
+{
+    const StoredStatement* stored = nullptr;
+    bool onTheWay = false;
+};
+/** The statements among `holders` (of `candidates`) nested with the statement, both giving their
+    balances; one whose search is too costly to tell is not among them. */
+std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders);
 } // namespace booked::detail

@@ -223,6 +223,51 @@ Reach liesOnTheWay (const Way& part, const Way& whole)
         others.push_back (*whole.closing - *whole.opening - shown);
     return reached (others, { *part.opening - *whole.opening, *part.closing - *whole.opening - matched });
 }
+
+/** The days whose movement a statement's balances count: its period (FrToDt), else from the day
+    it is stored under to its last day. A day's statement reaching back to an entry valued the day
+    before, or opening with that day's closing, holds none of that day's movement. */
+static Span movementDays (const Banka::Statement& statement)
+{
+    const auto day = statement.datum.substring (0, 10);
+    if (statement.periodFrom.isNotEmpty() && statement.periodTo.isNotEmpty())
+        return periodOf (statement);
+    return { day, juce::jmax (day, periodOf (statement).to) };
+}
+
+static Span movementDays (const StoredStatement& stored)
+{
+    if (stored.periodFrom.isNotEmpty() && stored.periodTo.isNotEmpty())
+        return spanOf (stored.day, stored.periodFrom, stored.periodTo);
+    return { stored.day, juce::jmax (stored.day, spanOf (stored).to) };
+}
+
+std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders)
+{
+    std::vector<Nested> out;
+    const auto mine = movementDays (statement);
+    if (! balancesCount (statement) || mine.from.isEmpty())
+        return out;
+    std::optional<Way> myWay;
+    for (const auto* candidate : candidates)
+    {
+        if (holders.count (candidate->id) == 0 || ! candidate->hasFacts || candidate->opening.isEmpty() || candidate->closing.isEmpty())
+            continue;
+        const auto theirs = movementDays (*candidate);
+        const bool withinTheirs = theirs.from.isNotEmpty() && theirs.from <= mine.from && mine.to <= theirs.to;
+        const bool withinMine = theirs.from.isNotEmpty() && mine.from <= theirs.from && theirs.to <= mine.to;
+        // Two that share some days only each hold movement of days the other has not; two of the
+        // very same days are a fetch and its final, or two runs, which holdersOf tells apart.
+        if (withinTheirs == withinMine)
+            continue;
+        if (! myWay)
+            myWay = wayOf (statement);
+        const auto way = wayOf (*candidate);
+        if (const auto reach = withinTheirs ? liesOnTheWay (*myWay, way) : liesOnTheWay (way, *myWay); reach != Reach::untold)
+            out.push_back ({ candidate, reach == Reach::yes });
+    }
+    return out;
+}
 } // namespace detail
 
 namespace

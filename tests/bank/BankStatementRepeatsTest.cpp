@@ -1106,6 +1106,25 @@ std::vector<Pair> pairs()
                          Stmt { "IZP-1120-2", "2026-11-20", {}, {}, before + 6000 + 2000 - 5083, { byAccount (fridayEntry) } }, 0, 1, 0,
                          "IZP-1119:1,MES-11:20,IZP-1120-2:0", "", false, 21 });
     }
+    {
+        // A day's statement and the week that holds it write the bank's charge, which carries no
+        // reference, in two amounts: the week's balances count the one, the day's the other, and
+        // the day lies on the week's way only with the week's. Whichever comes second, its
+        // charge is not booked as a payment of its own but asked beside the first's; so is the
+        // day's statement written wrongly after its correction, whose charge the week holds.
+        const auto charge = bankCharge ("2026-12-04", "2026-12-04");
+        const auto misstatedCharge = with (charge, [] (Entry& e) { e.amount = "3.20"; });
+        const auto fifth = with (dated (Entry(), "2026-12-05"), [] (Entry& e) { e.amount = "7.00"; e.reference = "SI00 74"; });
+        Stmt week { "IZP-W", "2026-11-30", {}, {}, 100000, { p, charge, fifth } };
+        week.from = "2026-11-30";
+        week.to = "2026-12-06";
+        const Stmt dayMisstated { "IZP-A", "2026-12-04", {}, "7", 100000, { p, misstatedCharge } };
+        const Stmt dayCorrected { "IZP-A", "2026-12-04", {}, "7", 100000, { p, charge } };
+        out.push_back ({ "the week, then its day's statement writing the bank's charge in another amount", week, dayMisstated, 0, 1, 1, "IZP-W:3", "entry" });
+        out.push_back ({ "a day's statement writing the bank's charge in another amount, then its week", dayMisstated, week, 1, 1, 1, "IZP-A:2,IZP-W:1", "entry" });
+        out.push_back ({ "the week and the day's statement, then that day written wrongly under its legal number", File { week, dayCorrected }, dayMisstated, 0, 1,
+                         1, "IZP-W:3,IZP-A:0", "entry", false, 3 });
+    }
     return out;
 }
 } // namespace bank_repeats

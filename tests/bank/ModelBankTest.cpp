@@ -479,6 +479,12 @@ String keyOf (const String& account, const Entry& e)
 
 String ownOf (int account) { return account == 0 ? kOwn : kOwnB; }
 
+bool sameInEveryFact (const Entry& a, const Entry& b)
+{
+    return a.amount == b.amount && a.debit == b.debit && a.acctSvcrRef == b.acctSvcrRef && a.ntryRef == b.ntryRef && a.bookingDay == b.bookingDay
+           && a.valueDay == b.valueDay && a.payer == b.payer && a.account == b.account && a.reference == b.reference && a.text == b.text;
+}
+
 /** The key of each payment as the truth has it, by its id. */
 std::map<int, String> truthKeys (const Draw& d)
 {
@@ -609,7 +615,13 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
                 }
                 const int payment = issue->payments[at];
                 const bool wrongVersion = issue->misstated && d.misstated.count (payment) > 0;
-                if (! s.correction && ! issue->misstated && ! issue->correcting && d.misstated.count (payment) == 0)
+                // Twins alike in every fact are one to the person: a question of the one whose
+                // payment a statement misstates may come on the other.
+                const auto& asked = issue->stmt.entries[at];
+                bool misstatedTwin = false;
+                for (size_t i = 0; i < issue->payments.size(); ++i)
+                    misstatedTwin = misstatedTwin || (d.misstated.count (issue->payments[i]) > 0 && sameInEveryFact (issue->stmt.entries[i], asked));
+                if (! s.correction && ! issue->misstated && ! issue->correcting && ! misstatedTwin)
                     faults.add ("file " + String ((int) f + 1) + " asks of " + s.statement + ": " + s.item.amount.toSql() + " " + s.item.trIme + " "
                                 + s.item.ref + (s.wholeStatement ? " (the whole statement, as " + s.storedStatement + ")" : String()));
                 const auto& key = truth.at (payment);
