@@ -96,6 +96,9 @@ private:
 
 using detail::agrees;
 using detail::balancesCount;
+using detail::commonDaysProven;
+using detail::DatedWay;
+using detail::datedWayOf;
 using detail::daysApart;
 using detail::differs;
 using detail::liesOnTheWay;
@@ -609,95 +612,6 @@ String kindOf (const StoredEntry& r)
 {
     return String (r.debit ? "D" : "C") + "|" + String (r.amount.hundredths()) + "|" + r.day + "|" + r.bookingDay + "|" + r.valueDay + "|" + r.account + "|"
            + plain (r.name) + "|" + r.ref + "|" + plain (r.text);
-}
-
-/** A statement's movements with the day the bank booked each on, and its balances; empty moves
-    where a row kept no days, which then prove nothing. */
-struct DatedWay
-{
-    std::optional<juce::int64> opening, closing;
-    std::vector<std::pair<String, juce::int64>> moves;
-    bool dated = true;
-    /** The movement a stored statement's rows do not show (entries held on another statement's
-        rows), on a day not known: nothing for one whose rows add up to its closing. */
-    juce::int64 unshown = 0;
-};
-
-DatedWay datedWayOf (const Banka::Statement& statement)
-{
-    const auto plain = wayOf (statement);
-    DatedWay way { plain.opening, plain.closing, {} };
-    for (size_t i = 0; i < statement.items.size(); ++i)
-        way.moves.push_back ({ detail::bookedOn (statement.items[i]), plain.moves[i] });
-    return way;
-}
-
-DatedWay datedWayOf (const StoredStatement& stored)
-{
-    const auto plain = wayOf (stored);
-    DatedWay way { plain.opening, plain.closing, {} };
-    juce::int64 shown = 0;
-    for (size_t r = 0; r < stored.rows.size(); ++r)
-    {
-        const auto& row = stored.rows[r];
-        way.dated = way.dated && row.knowsDays && row.statementBookingDay.isNotEmpty();
-        way.moves.push_back ({ row.statementBookingDay, plain.moves[r] });
-        shown += plain.moves[r];
-    }
-    if (way.opening && way.closing)
-        way.unshown = *way.closing - *way.opening - shown;
-    return way;
-}
-
-/** The days both statements hold bookings of, where the balances prove the two run through them
-    as one account's movement: `part`'s balance at the start of those days (its opening and its
-    movements booked before them) is reached from `whole`'s opening by `whole`'s movements booked
-    before them and some of its others of those days, and each of `part`'s movements of those days
-    is one of `whole`'s of the same day. A balance runs in the order of the days entries are
-    booked on, so what a statement holds of days the other does not cover sets where the common
-    days begin, and the search is over those days' movements alone, however long either
-    statement is. What `whole`'s rows do not show may lie before those days or within them;
-    where `part`'s rows do not show all of it, where its days begin is not known. Empty where
-    nothing is proven. */
-Span commonDaysProven (const DatedWay& part, const DatedWay& whole)
-{
-    if (! part.opening || ! whole.opening || ! part.dated || ! whole.dated || part.unshown != 0 || part.moves.empty() || whole.moves.empty())
-        return {};
-    const auto range = [] (const DatedWay& w) {
-        Span s { w.moves.front().first, w.moves.front().first };
-        for (const auto& [day, move] : w.moves)
-        {
-            s.from = juce::jmin (s.from, day);
-            s.to = juce::jmax (s.to, day);
-        }
-        return s;
-    };
-    const auto mine = range (part), theirs = range (whole);
-    const Span common { juce::jmax (mine.from, theirs.from), juce::jmin (mine.to, theirs.to) };
-    if (common.from.isEmpty() || common.to < common.from)
-        return {};
-    detail::Way inPart, inWhole;
-    juce::int64 start = *part.opening, matched = 0;
-    for (const auto& [day, move] : part.moves)
-        if (day < common.from)
-            start += move;
-        else if (day <= common.to)
-        {
-            inPart.moves.push_back (move);
-            matched += move;
-        }
-    juce::int64 wholeStart = *whole.opening;
-    for (const auto& [day, move] : whole.moves)
-        if (day < common.from)
-            wholeStart += move;
-        else if (day <= common.to)
-            inWhole.moves.push_back (move);
-    if (whole.unshown != 0)
-        inWhole.moves.push_back (whole.unshown);
-    inPart.opening = start;
-    inPart.closing = start + matched;
-    inWhole.opening = wholeStart;
-    return liesOnTheWay (inPart, inWhole) == Reach::yes ? common : Span();
 }
 
 /** Each entry not decided yet that is a row in every fact but a counterparty the two give no fact

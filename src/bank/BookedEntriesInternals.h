@@ -101,6 +101,34 @@ enum class Reach
     from the whole's opening). */
 Reach liesOnTheWay (const Way& part, const Way& whole);
 
+/** A statement's movements with the day the bank booked each on, and its balances; empty moves
+    where a row kept no days, which then prove nothing. */
+struct DatedWay
+{
+    std::optional<juce::int64> opening, closing;
+    std::vector<std::pair<String, juce::int64>> moves;
+    bool dated = true;
+    /** The movement a stored statement's rows do not show (entries held on another statement's
+        rows), on a day not known: nothing for one whose rows add up to its closing. */
+    juce::int64 unshown = 0;
+};
+
+/** The dated way of a statement read, and of a stored one from its rows. */
+DatedWay datedWayOf (const Banka::Statement& statement);
+DatedWay datedWayOf (const StoredStatement& stored);
+
+/** The days both statements hold bookings of, where the balances prove the two run through them
+    as one account's movement: `part`'s balance at the start of those days (its opening and its
+    movements booked before them) is reached from `whole`'s opening by `whole`'s movements booked
+    before them and some of its others of those days, and each of `part`'s movements of those days
+    is one of `whole`'s of the same day. A balance runs in the order of the days entries are
+    booked on, so what a statement holds of days the other does not cover sets where the common
+    days begin, and the search is over those days' movements alone, however long either
+    statement is. What `whole`'s rows do not show may lie before those days or within them;
+    where `part`'s rows do not show all of it, where its days begin is not known. Empty where
+    nothing is proven. */
+Span commonDaysProven (const DatedWay& part, const DatedWay& whole);
+
 /** A statement that may hold a statement's entries whose days lie within the other's, or the
     other's within its own (the days whose movement each one's balances count, fewer on the one):
     whether the shorter lies on the longer one's way (its movements among the longer one's, its

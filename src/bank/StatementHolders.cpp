@@ -227,6 +227,73 @@ Reach liesOnTheWay (const Way& part, const Way& whole)
 /** The days whose movement a statement's balances count: its period (FrToDt), else from the day
     it is stored under to its last day. A day's statement reaching back to an entry valued the day
     before, or opening with that day's closing, holds none of that day's movement. */
+DatedWay datedWayOf (const Banka::Statement& statement)
+{
+    const auto plain = wayOf (statement);
+    DatedWay way { plain.opening, plain.closing, {} };
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        way.moves.push_back ({ bookedOn (statement.items[i]), plain.moves[i] });
+    return way;
+}
+
+DatedWay datedWayOf (const StoredStatement& stored)
+{
+    const auto plain = wayOf (stored);
+    DatedWay way { plain.opening, plain.closing, {} };
+    juce::int64 shown = 0;
+    for (size_t r = 0; r < stored.rows.size(); ++r)
+    {
+        const auto& row = stored.rows[r];
+        way.dated = way.dated && row.knowsDays && row.statementBookingDay.isNotEmpty();
+        way.moves.push_back ({ row.statementBookingDay, plain.moves[r] });
+        shown += plain.moves[r];
+    }
+    if (way.opening && way.closing)
+        way.unshown = *way.closing - *way.opening - shown;
+    return way;
+}
+
+Span commonDaysProven (const DatedWay& part, const DatedWay& whole)
+{
+    if (! part.opening || ! whole.opening || ! part.dated || ! whole.dated || part.unshown != 0 || part.moves.empty() || whole.moves.empty())
+        return {};
+    const auto range = [] (const DatedWay& w) {
+        Span s { w.moves.front().first, w.moves.front().first };
+        for (const auto& [day, move] : w.moves)
+        {
+            s.from = juce::jmin (s.from, day);
+            s.to = juce::jmax (s.to, day);
+        }
+        return s;
+    };
+    const auto mine = range (part), theirs = range (whole);
+    const Span common { juce::jmax (mine.from, theirs.from), juce::jmin (mine.to, theirs.to) };
+    if (common.from.isEmpty() || common.to < common.from)
+        return {};
+    detail::Way inPart, inWhole;
+    juce::int64 start = *part.opening, matched = 0;
+    for (const auto& [day, move] : part.moves)
+        if (day < common.from)
+            start += move;
+        else if (day <= common.to)
+        {
+            inPart.moves.push_back (move);
+            matched += move;
+        }
+    juce::int64 wholeStart = *whole.opening;
+    for (const auto& [day, move] : whole.moves)
+        if (day < common.from)
+            wholeStart += move;
+        else if (day <= common.to)
+            inWhole.moves.push_back (move);
+    if (whole.unshown != 0)
+        inWhole.moves.push_back (whole.unshown);
+    inPart.opening = start;
+    inPart.closing = start + matched;
+    inWhole.opening = wholeStart;
+    return liesOnTheWay (inPart, inWhole) == Reach::yes ? common : Span();
+}
+
 static Span movementDays (const Banka::Statement& statement)
 {
     const auto day = statement.datum.substring (0, 10);
