@@ -273,7 +273,13 @@ void whenLeftToNobody (std::function<void()> leftToNobody)
         return;
     rootWatched = watch;
     XSelectInput (d, DefaultRootWindow (d), watch ? FocusChangeMask : NoEventMask);
-    XFlush (d);
+    // Heard from the moment this returns: a flush alone leaves the server to carry the request out
+    // after another client's change of the keyboard, when the server is slow to read this
+    // connection, and that word never comes. A word the sync's answer brought along is read as
+    // the watch would read it.
+    XSync (d, False);
+    if (watch && XEventsQueued (d, QueuedAlready) > 0)
+        juce::MessageManager::callAsync ([] { readTheServersWord(); });
     connectionWatch = watch ? std::make_unique<ConnectionWatch> (ConnectionNumber (d)) : nullptr;
 }
 } // namespace KeyboardHolder
