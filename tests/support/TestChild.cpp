@@ -109,7 +109,7 @@ void answer (int socket, char kind, pid_t pid, int status)
     tzset();
     isChild = true;
     // The temporary files a child names must differ from its siblings', as after a start of its own.
-    juce::Random::getSystemRandom().setSeed ((juce::int64) getpid() << 32 ^ juce::Time::getHighResolutionTicks());
+    juce::Random::getSystemRandom().combineSeed ((juce::int64) getpid() << 32 ^ juce::Time::getHighResolutionTicks());
     const auto work = childWorks().find (test);
     if (work == childWorks().end())
         _exit (2);
