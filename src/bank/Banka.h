@@ -186,7 +186,8 @@ public:
         int inEveryFact = 0, inPart = 0, entries = 0;
         /** What the one line of a statement put to the person whole says after its label and day,
             translated, where it is not a statement that may be the stored one: its entries alike
-            to the stored one's but for the bank's references. */
+            to the stored one's but for the bank's references. For a row a correction dropped
+            (`dropped`): the correction's balances and the row no longer on it. */
         juce::String wholeText;
         /** An entry of a statement the bank corrected (the stored one, closing otherwise), booked
             on the stored row on the person's word, which also gives that row the bank's balances
@@ -207,11 +208,13 @@ public:
             juce::String key;
         };
         std::shared_ptr<const std::vector<HeldElsewhere>> heldElsewhere;
-        /** For an entry of a corrected statement: the stored statement's rows the bank's statement
-            no longer holds and no entry of it replaces, each as the import read it (its id, below 0
-            for a row this file booked, and its key as stored). The word that gives the stored
-            statement the bank's balances takes them off it. One list, shared like the above. */
-        std::shared_ptr<const std::vector<HeldElsewhere>> dropped;
+        /** The question on a row of the stored statement that the bank's corrected one no longer
+            holds and no entry of it replaces (in `resembles`; `wholeText` says the correction and
+            the row): that row as the import read it (its id, below 0 for a row this file booked,
+            and its key as stored). The word books no entry for it: it takes the row off with the
+            rest of the correction, and gives the stored statement the bank's balances; unticked,
+            the stored statement keeps the row. */
+        std::optional<HeldElsewhere> dropped;
     };
 
     /** What the import did with one statement, for its closing message. */
@@ -243,10 +246,11 @@ public:
         write rolls all of them back and throws myexceptions::BankaException
         (kContext*kNotWritten); so does a word on some of the changes of a statement the bank
         corrected that would leave its rows adding up to neither the closing it keeps nor the
-        bank's new one (kContext*kCorrectionWhole*its label and day). A word whose rows add up to
-        the bank's new balances once the rows the bank's statement no longer holds are gone takes
-        those balances and removes those rows, unless one of them pays a document
-        (kContext*kDroppedPays*the row and the statement). */
+        bank's new one (kContext*kCorrectionWhole*its label and day), or that ticks a row the bank's
+        statement no longer holds without reaching the bank's balances. A word whose rows add up
+        to the bank's new balances once the dropped rows it ticked are gone takes those balances
+        and removes those rows, unless one of them pays a document (kContext*kDroppedPays*the row
+        and the statement); such a row books no entry (0). */
     static std::vector<int> bookLeft (const std::vector<Suspect>& chosen, juce::StringArray* notBooked = nullptr);
 
     /** One statement as read. It is known again, whatever its label, its electronic number or

@@ -567,9 +567,16 @@ Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
         const auto shownHere = suspect.statement + " " + DateTime::shownDay (suspect.statementDay);
         if (suspect.correction && statementRow > 0 && word.corrected.count (statementRow) == 0)
         {
-            auto& corrected = word.corrected[statementRow] = correction_word::Corrected { suspect.statementFacts, shownHere, {}, false, suspect.dropped };
+            auto& corrected = word.corrected[statementRow] = correction_word::Corrected { suspect.statementFacts, shownHere, {}, false, {} };
             if (suspect.heldElsewhere != nullptr)
                 corrected.heldGone = ! correction_word::heldRowsOf (write, statementRow, suspect.ownAccount, *suspect.heldElsewhere, corrected.held);
+        }
+        // A row the bank no longer lists books nothing: it goes with the bank's balances.
+        if (suspect.dropped)
+        {
+            if (suspect.correction && statementRow > 0)
+                word.corrected[statementRow].dropped.push_back (*suspect.dropped);
+            continue;
         }
         if (suspect.replaces != 0)
         {

@@ -27,18 +27,35 @@ String balancesText (const String& opening, const String& closing)
     return shown (opening) + " / " + shown (closing);
 }
 
-/** The bank's correction of a stored statement as the report says it: the stored balances and
-    the new ones, and the booked entries it no longer holds that no entry of it replaces (each
-    changed entry is asked beside the row it replaces). */
-String correctionText (const Banka::Statement& statement, const booked::StatementDecision& d)
+/** The rows of a corrected statement's stored one that the bank's statement no longer holds and
+    no entry of it replaces. */
+std::vector<const booked::StoredEntry*> droppedOf (const booked::StatementDecision& d)
 {
-    const auto cents = [] (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); };
-    auto text = TRANS ("ImportBank_popravek") + balancesText (d.stored->opening, d.stored->closing) + " -> "
-                + balancesText (cents (statement.opening), cents (statement.closing));
-    juce::StringArray gone;
+    std::vector<const booked::StoredEntry*> dropped;
     for (const auto* row : d.gone)
         if (std::none_of (d.entries.begin(), d.entries.end(), [row] (const booked::EntryDecision& e) { return e.replaces == row; }))
-            gone.add (Banka::entryText (row->debit, row->amount, row->payer, row->ref));
+            dropped.push_back (row);
+    return dropped;
+}
+
+/** The stored balances of a statement the bank corrected and its new ones, as the report and the
+    question on a row it dropped say them. */
+String balancesCorrected (const Banka::Statement& statement, const booked::StatementDecision& d)
+{
+    const auto cents = [] (const std::optional<Amount>& a) { return a ? String (a->hundredths()) : String(); };
+    return TRANS ("ImportBank_popravek") + balancesText (d.stored->opening, d.stored->closing) + " -> "
+           + balancesText (cents (statement.opening), cents (statement.closing));
+}
+
+/** The bank's correction of a stored statement as the report says it: the stored balances and
+    the new ones, and the booked entries it no longer holds that no entry of it replaces (each
+    changed entry is asked beside the row it replaces, each dropped row on its own). */
+String correctionText (const Banka::Statement& statement, const booked::StatementDecision& d)
+{
+    auto text = balancesCorrected (statement, d);
+    juce::StringArray gone;
+    for (const auto* row : droppedOf (d))
+        gone.add (Banka::entryText (row->debit, row->amount, row->payer, row->ref));
     if (! gone.isEmpty())
         text << TRANS ("ImportBank_niVec") << gone.joinIntoString ("; ");
     return text;
@@ -55,15 +72,40 @@ std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> heldElsewhereO
     return held;
 }
 
-/** The rows of a corrected statement's stored one that the bank's statement no longer holds and
-    no entry of it replaces, each row's id and key as stored (or as the file writes it). */
-std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> droppedOf (const booked::StatementDecision& d)
+/** A left entry of a statement put to the person whole, stored as `storedRow`: one word for all
+    its `entries`, each booked on that row where they are alike to it but for the bank's
+    references, else the statement's own on the person's word. */
+void putWhole (Banka::Suspect& s, const booked::StatementDecision& d, int storedRow, int entries)
 {
-    auto dropped = std::make_shared<std::vector<Banka::Suspect::HeldElsewhere>>();
-    for (const auto* row : d.gone)
-        if (std::none_of (d.entries.begin(), d.entries.end(), [row] (const booked::EntryDecision& e) { return e.replaces == row; }))
-            dropped->push_back ({ row->id, row->keyAsStored() });
-    return dropped;
+    s.wholeStatement = true;
+    s.storedStatement = d.stored->oznaka;
+    s.storedDay = d.stored->day;
+    s.entries = entries;
+    if (d.oneWord)
+    {
+        s.statementId = storedRow;
+        s.wholeText = String (d.count (Way::left)) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_noveReference") + d.stored->oznaka
+                      + " " + DateTime::shownDay (d.stored->day);
+        return;
+    }
+    s.storedStatementId = storedRow;
+    s.inEveryFact = d.inEveryFact;
+    s.inPart = d.inPart;
+}
+
+/** The question on a row of the stored statement the bank's corrected one no longer lists: the
+    row beside the bank's balances (`balances`, balancesCorrected). */
+void askOnDropped (Banka::Suspect& s, const booked::StoredEntry& row, const String& balances)
+{
+    s.item.debit = row.debit;
+    s.item.amount = row.amount;
+    s.item.trIme = row.payer;
+    s.item.ref = row.ref;
+    s.item.opis = row.text;
+    s.item.day = row.day;
+    s.resembles.push_back (row.shown());
+    s.dropped = Banka::Suspect::HeldElsewhere { row.id, row.keyAsStored() };
+    s.wholeText = balances + TRANS ("ImportBank_niVec") + Banka::entryText (row.debit, row.amount, row.payer, row.ref);
 }
 } // namespace
 
@@ -104,7 +146,31 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
             for (const auto& item : statement.items)
                 ++sameFacts[item.factsKey()];
         const auto storedRow = [&] { return d.stored->id < 0 ? rowIds[(size_t) (-1 - d.stored->id)] : d.stored->id; };
-        std::shared_ptr<const std::vector<Suspect::HeldElsewhere>> heldElsewhere, dropped;
+        std::shared_ptr<const std::vector<Suspect::HeldElsewhere>> heldElsewhere;
+        // A question on the statement: on a correction, each is on the stored row.
+        const auto ask = [&]() -> Suspect& {
+            ++statement.left;
+            auto& s = left.emplace_back();
+            s.outcome = (int) n;
+            // A statement put to the person is one of its own once the person books it.
+            s.statementId = d.kind == Kind::question ? 0 : statement.id;
+            s.ownAccount = ownAccounts[n];
+            s.statement = statement.oznaka;
+            s.statementDay = statement.datum.substring (0, 10);
+            s.statementDate = statement.datum;
+            s.statementFacts = statement.identity();
+            if (d.kind == Kind::corrected)
+            {
+                s.correction = true;
+                s.statementId = storedRow();
+                s.storedStatement = d.stored->oznaka;
+                s.storedDay = d.stored->day;
+                if (heldElsewhere == nullptr)
+                    heldElsewhere = heldElsewhereOf (d);
+                s.heldElsewhere = heldElsewhere;
+            }
+            return s;
+        };
 
         for (size_t i = 0; i < statement.items.size(); ++i)
         {
@@ -120,63 +186,29 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
             }
             else
             {
-                ++statement.left;
-                auto& s = left.emplace_back();
-                s.outcome = (int) n;
-                // A statement put to the person is one of its own once the person books it.
-                s.statementId = d.kind == Kind::question ? 0 : statement.id;
-                s.ownAccount = ownAccounts[n];
+                auto& s = ask();
                 s.sameInStatement = sameFacts[item.factsKey()];
-                s.statement = statement.oznaka;
-                s.statementDay = statement.datum.substring (0, 10);
-                s.statementDate = statement.datum;
-                s.statementFacts = statement.identity();
                 s.item = item;
                 for (const auto* r : e.resembles)
                     s.resembles.push_back (r->shown());
                 if (d.kind == Kind::corrected)
                 {
-                    // Each on the stored row, a changed one in place of the row it replaces.
-                    s.correction = true;
-                    s.statementId = storedRow();
-                    s.storedStatement = d.stored->oznaka;
-                    s.storedDay = d.stored->day;
+                    // A changed one in place of the row it replaces.
                     if (e.replaces != nullptr)
                     {
                         s.replaces = e.replaces->id;
                         s.replacesKey = e.replaces->keyAsStored();
                     }
-                    if (heldElsewhere == nullptr)
-                    {
-                        heldElsewhere = heldElsewhereOf (d);
-                        dropped = droppedOf (d);
-                    }
-                    s.heldElsewhere = heldElsewhere;
-                    s.dropped = dropped;
                 }
-                else if (d.oneWord)
-                {
-                    // One word for all of them, each booked on the stored row.
-                    s.wholeStatement = true;
-                    s.statementId = storedRow();
-                    s.storedStatement = d.stored->oznaka;
-                    s.storedDay = d.stored->day;
-                    s.entries = (int) statement.items.size();
-                    s.wholeText = String (d.count (Way::left)) + " " + TRANS ("ImportBank_postavk") + ", " + TRANS ("ImportBank_noveReference")
-                                  + d.stored->oznaka + " " + DateTime::shownDay (d.stored->day);
-                }
-                else if (d.kind == Kind::question)
-                {
-                    s.wholeStatement = true;
-                    s.storedStatementId = storedRow();
-                    s.storedStatement = d.stored->oznaka;
-                    s.storedDay = d.stored->day;
-                    s.inEveryFact = d.inEveryFact;
-                    s.inPart = d.inPart;
-                    s.entries = (int) statement.items.size();
-                }
+                else if (d.oneWord || d.kind == Kind::question)
+                    putWhole (s, d, storedRow(), (int) statement.items.size());
             }
         }
+        // A row the bank no longer lists is asked too: taken off only on the person's word, which
+        // gives the stored statement the bank's balances, or kept with the balances it has.
+        if (d.kind == Kind::corrected)
+            for (const auto* row : droppedOf (d))
+                askOnDropped (ask(), *row, balancesCorrected (statement, d));
     }
     suspects = std::move (left);
     izpisekIds = ids;

@@ -114,7 +114,7 @@ String payingOneOf (Writer& write, const std::set<int>& rows, const String& show
 
 Refusal settleBalances (Writer& write, int row, const Corrected& corrected, const std::vector<int>& replaced)
 {
-    const auto dropped = corrected.dropped != nullptr ? droppedRowsOf (write, row, *corrected.dropped, replaced) : std::set<int>();
+    const auto dropped = droppedRowsOf (write, row, corrected.dropped, replaced);
     if (rowsAddUpTo (write, row, corrected.facts, corrected.held, dropped))
     {
         // The bank's statement whole: what a dropped row paid is never lost with it.
@@ -128,7 +128,9 @@ Refusal settleBalances (Writer& write, int row, const Corrected& corrected, cons
     // Copied: the look-ups that follow replace the rows read.
     auto* kept = write.rows ("SELECT bankref FROM bizpisek WHERE id=?", { row });
     const String keptFacts = kept != nullptr && kept->getFirstChildElement() != nullptr ? kept->getFirstChildElement()->getStringAttribute ("bankref") : String();
-    if (keptFacts.isEmpty() || ! rowsAddUpTo (write, row, keptFacts, corrected.held))
+    // A row ticked off that does not take the statement to the bank's balances would leave it
+    // kept with the closing the row counts in: a word only on part of the correction.
+    if (! dropped.empty() || keptFacts.isEmpty() || ! rowsAddUpTo (write, row, keptFacts, corrected.held))
         return { Banka::kCorrectionWhole, corrected.shown };
     return {};
 }

@@ -23,7 +23,7 @@ struct Corrected
     juce::String facts, shown;               // the bank's balances (a statement's key), the statement as the person was shown it
     std::vector<int> held;                   // the rows of other statements that hold its entries (heldRowsOf)
     bool heldGone = false;                   // one of those is gone or was written since the import read it
-    std::shared_ptr<const Rows> dropped;     // the rows the bank's statement no longer holds, as the import read them
+    Rows dropped;                            // the rows the bank's statement no longer holds the word takes off, as the import read them
 };
 
 /** The rows of the own account's other statements that hold entries of the corrected statement
@@ -42,11 +42,12 @@ struct Refusal
 
 /** Once the word's entries are written on the corrected statement `row` (`replaced`: the rows
     its changed entries were written over): gives the stored statement the bank's balances where
-    its rows, without those the bank's statement no longer holds, and the rows of other statements
-    that hold its entries add up to them, taking those rows off it; else its rows must still add up
-    to the balances it kept (a word on changes that move no balance, or none of them). A row to be
-    taken off that pays a document refuses the word (Banka::kDroppedPays): what it paid is moved
-    in the transaction editor first, never lost with the row. Rows neither way add up to refuse it
-    as a part of a correction (Banka::kCorrectionWhole). */
+    its rows, without those the bank's statement no longer holds that the word takes off, and the
+    rows of other statements that hold its entries add up to them, taking those rows off it; else
+    its rows must still add up to the balances it kept (a word on changes that move no balance, or
+    none of them) and it takes no row off. A row to be taken off that pays a document refuses the
+    word (Banka::kDroppedPays): what it paid is moved in the transaction editor first, never lost
+    with the row. A word that reaches neither, or takes a row off without reaching the bank's
+    balances, is refused as a part of a correction (Banka::kCorrectionWhole). */
 Refusal settleBalances (bank_booking::Writer& write, int row, const Corrected& corrected, const std::vector<int>& replaced);
 } // namespace correction_word

@@ -200,7 +200,9 @@ void StatementImport::settle (Result& result, const std::vector<bool>& book)
             // message says what the tick found, and a statement put to the person whole is no
             // longer taken for the stored one the tick said it is not.
             auto& outcome = result.outcomes[(size_t) chosen[i].outcome];
-            ++(booked[i] > 0 ? outcome.booked : outcome.recognised);
+            // A dropped row taken off is no entry of the statement, booked or booked before.
+            if (! chosen[i].dropped)
+                ++(booked[i] > 0 ? outcome.booked : outcome.recognised);
             --outcome.left;
             if (chosen[i].wholeStatement)
                 outcome.takenAs.clear();

@@ -81,7 +81,8 @@ public:
 
     /** Books the left entries the person chose (`book`, one per suspect) and counts them in the
         outcomes and the report: those booked as booked, those found booked meanwhile as booked
-        before (said in the report, with where), the rest as left. The transactions booked join `settled`,
+        before (said in the report, with where), a row a correction dropped taken off as neither,
+        the rest as left. The transactions booked join `settled`,
         for the payment search of the same import. Throws
         myexceptions::BankaException when nothing could be written. */
     static void settle (Result& result, const std::vector<bool>& book);

@@ -88,7 +88,9 @@ StringArray questionsOf (const Banka& banka)
 {
     StringArray out;
     for (const auto& s : banka.getSuspects())
-        if (! s.wholeStatement)
+        if (s.dropped)
+            out.add (s.storedStatement + " dropped");
+        else if (! s.wholeStatement)
             out.add (s.correction ? s.storedStatement + " changed" : String ("entry"));
         else if (s.correction)
             out.addIfNotAlreadyThere (s.storedStatement + " corrected");
@@ -545,7 +547,7 @@ std::vector<Pair> pairs()
     out.back().closings = "IZP-A:1165.00";
     // A correction whose changes are not answered yet, or that drops a row no entry replaces, books
     // none of its new movement on its own: the stored rows keep adding up to the closing kept, and
-    // each new entry is the person's with the changes.
+    // each new entry is the person's with the changes, each dropped row a question of its own.
     const auto hundredFive = with (hundred, [] (Entry& e) { e.amount = "105.00"; });
     const auto fifteenQ = on (q, "2026-12-04", "15.00", "SI00 56");
     out.push_back ({ "a correction changing an amount, with the day's later movement", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { hundred } },
@@ -553,7 +555,7 @@ std::vector<Pair> pairs()
     out.back().closings = "IZP-A:1100.00";
     const auto thirtyQ = on (q, "2026-12-04", "30.00", "SI00 57");
     out.push_back ({ "a correction dropping a row and bringing another payer's", Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, forty } },
-                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, thirtyQ } }, 0, 1, 1, "IZP-A:2", "IZP-A changed" });
+                     Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p, thirtyQ } }, 0, 1, 1, "IZP-A:2", "IZP-A changed,IZP-A dropped" });
     out.back().closings = "IZP-A:1165.00";
     // The same legal number with another closing is the bank's correction whichever day it is dated.
     Stmt legalDayBefore = legalCorrected;
@@ -1192,7 +1194,8 @@ void expectEachPairBooksEveryPaymentOnce (const std::vector<Pair>& table)
             EXPECT_EQ (booked, pair.booked);
             EXPECT_EQ (recognised, pair.recognised);
             EXPECT_EQ (entries - booked - recognised, pair.left);
-            EXPECT_EQ ((int) b.getSuspects().size(), pair.left);
+            // A row a correction dropped is asked beside the entries left.
+            EXPECT_EQ ((int) std::count_if (b.getSuspects().begin(), b.getSuspects().end(), [] (const Banka::Suspect& s) { return ! s.dropped; }), pair.left);
             EXPECT_EQ (questionsOf (b), tokens (pair.questions));
             EXPECT_EQ (vtest::rowsOf (db, "SELECT b.oznaka||':'||(SELECT COUNT(*) FROM transakcija t WHERE t.bizpisek=b.id) FROM bizpisek b "
                                           "WHERE b.id>1 ORDER BY b.id"),
@@ -1581,7 +1584,8 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
     {
         const char* what;
         std::vector<Entry> stored, corrected;
-        std::vector<const char*> replaces;   // per question, the amount and value day of the row beside it ("": none, the day's new movement)
+        std::vector<const char*> replaces;   // per question, the amount and value day of the row beside it ("": none, the day's new movement;
+                                             // "gone ...": a row the bank's statement no longer holds)
         std::vector<bool> ticks;
         const char* closingLeft;             // the stored closing while no change is ticked
         const char* rowsTicked;              // the statement's rows once the ticks are given ("amount day")
@@ -1607,15 +1611,25 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
           { "40.00 2026-12-04", "" }, { true, false }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
         { "two amounts changed, one ticked", { hundred, forty }, { with (hundred, [] (Entry& e) { e.amount = "110.00"; }), fortyFive },
           { "100.00 2026-12-04", "40.00 2026-12-04" }, { false, true }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
-        // A row the bank's statement no longer holds goes with the word that takes its balances:
-        // kept, the rows would add up to neither closing.
-        { "a row dropped and another payer's payment added, ticked", { hundred, forty }, { hundred, hundredQ }, { "" }, { true }, "1140.00",
-          "100.00 2026-12-04,100.00 2026-12-04", "1200.00" },
+        // A row the bank's statement no longer holds is asked beside the bank's balances: ticked,
+        // it goes with the word that takes them; unticked, the statement keeps it and its closing.
+        { "a row dropped alone, ticked", { hundred, forty }, { hundred }, { "gone 40.00 2026-12-04" }, { true }, "1140.00", "100.00 2026-12-04",
+          "1100.00" },
+        { "a row dropped alone, not ticked", { hundred, forty }, { hundred }, { "gone 40.00 2026-12-04" }, { false }, "1140.00",
+          "100.00 2026-12-04,40.00 2026-12-04", "1140.00" },
+        { "a row dropped and another payer's payment added, ticked", { hundred, forty }, { hundred, hundredQ }, { "", "gone 40.00 2026-12-04" },
+          { true, true }, "1140.00", "100.00 2026-12-04,100.00 2026-12-04", "1200.00" },
+        { "a row dropped and another payer's payment added, the payment ticked alone", { hundred, forty }, { hundred, hundredQ },
+          { "", "gone 40.00 2026-12-04" }, { true, false }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00", true },
         { "a row dropped and an amount changed, ticked", { hundred, forty }, { with (hundred, [] (Entry& e) { e.amount = "110.00"; }) },
-          { "100.00 2026-12-04" }, { true }, "1140.00", "110.00 2026-12-04", "1110.00" },
-        // A word that leaves the bank's balances unreached keeps the row and the closing kept.
+          { "100.00 2026-12-04", "gone 40.00 2026-12-04" }, { true, true }, "1140.00", "110.00 2026-12-04", "1110.00" },
+        // A word that leaves the bank's balances unreached keeps the row and the closing kept;
+        // a row ticked off that does not reach them is a part of the correction.
         { "a row dropped, a value day moved and a payment added, the value day ticked", { hundred, forty }, { moved, hundredQ },
-          { "100.00 2026-12-04", "" }, { true, false }, "1140.00", "100.00 2026-12-09,40.00 2026-12-04", "1140.00" },
+          { "100.00 2026-12-04", "", "gone 40.00 2026-12-04" }, { true, false, false }, "1140.00", "100.00 2026-12-09,40.00 2026-12-04", "1140.00" },
+        { "a row dropped, a value day moved and a payment added, the drop ticked alone", { hundred, forty }, { moved, hundredQ },
+          { "100.00 2026-12-04", "", "gone 40.00 2026-12-04" }, { false, false, true }, "1140.00", "100.00 2026-12-04,40.00 2026-12-04", "1140.00",
+          true },
     };
     for (const auto& c : cases)
     {
@@ -1632,10 +1646,20 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
             if (*c.replaces[i] == 0)
             {
                 EXPECT_EQ (s.replaces, 0);
+                EXPECT_FALSE (bool (s.dropped));
                 continue;
             }
+            const String beside (c.replaces[i]);
+            EXPECT_EQ (bool (s.dropped), beside.startsWith ("gone "));
             ASSERT_EQ (s.resembles.size(), 1u);
-            EXPECT_EQ (s.resembles[0].amount.toSql() + " " + s.resembles[0].valueDay, c.replaces[i]);
+            EXPECT_EQ (s.resembles[0].amount.toSql() + " " + s.resembles[0].valueDay, beside.fromLastOccurrenceOf ("gone ", false, false));
+            if (s.dropped)
+            {
+                // Asked showing the bank's new closing and the row no longer on the statement.
+                EXPECT_TRUE (s.wholeText.contains ("ImportBank_popravek")) << s.wholeText;
+                EXPECT_TRUE (s.wholeText.contains (" -> ")) << s.wholeText;
+                EXPECT_TRUE (s.wholeText.contains ("ImportBank_niVec40" + decimalSeparator() + "00")) << s.wholeText;
+            }
         }
         EXPECT_EQ (closingAndRows (db, "IZP-A"), std::make_pair (String (c.closingLeft), String (c.closingLeft)));
 
@@ -1666,8 +1690,11 @@ TEST (BankaRepeats, EachEntryABankCorrectionChangedIsAskedBesideTheRowItReplaces
         }
         else
         {
+            int entriesTicked = 0;
+            for (size_t i = 0; i < c.ticks.size(); ++i)
+                entriesTicked += c.ticks[i] && ! b.getSuspects()[i].dropped ? 1 : 0;
             const auto words = settled (c.ticks);
-            EXPECT_EQ ((int) words.settled.size(), (int) std::count (c.ticks.begin(), c.ticks.end(), true));
+            EXPECT_EQ ((int) words.settled.size(), entriesTicked);
         }
         EXPECT_EQ (vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme)||' '||substr(t.datum,1,10) FROM transakcija t "
                                       "JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A' ORDER BY t.id"),
@@ -1713,7 +1740,8 @@ TEST (BankaRepeats, ARowABankCorrectionDropsStaysWhileItPaysADocument)
                                     "INSERT INTO postavka(racun,tip,artikel,link,ident,opis,kolicina,enota,cena,popust,ddv) "
                                     "VALUES (7,5,1,0,'S','Vino',1,'kos',100,0,5)"));
     auto& b = files.bookBoth();
-    ASSERT_EQ (b.getSuspects().size(), 1u);
+    ASSERT_EQ (b.getSuspects().size(), 2u);
+    EXPECT_TRUE (bool (b.getSuspects()[1].dropped));
     const int fortyRow = vtest::valueOf (db, "SELECT id FROM transakcija WHERE dobro=40").getIntValue();
     const auto paid = RacunPlacajBanka::placajRacun (fortyRow, "SI00 95", 7, 40.0, 0.0, "2026-12-04");
     ASSERT_TRUE (paid.ok) << paid.error;
@@ -1725,7 +1753,7 @@ TEST (BankaRepeats, ARowABankCorrectionDropsStaysWhileItPaysADocument)
     const auto before = vtest::dumpTables (db, tables);
     try
     {
-        StatementImport::settle (result, { true });
+        StatementImport::settle (result, { true, true });
         ADD_FAILURE() << "the row that pays was taken off";
     }
     catch (const myexceptions::BankaException& e)
@@ -1741,7 +1769,7 @@ TEST (BankaRepeats, ARowABankCorrectionDropsStaysWhileItPaysADocument)
     ASSERT_EQ (RacunPlacajBanka::findByReference ("SI00 95", racun), 1);
     const auto takenBack = RacunPlacajBanka::zbrisiPlacajRacun (fortyRow, racun, 40.0, 0.0, "2026-12-04");
     ASSERT_TRUE (takenBack.ok) << takenBack.error;
-    StatementImport::settle (result, { true });
+    StatementImport::settle (result, { true, true });
     EXPECT_EQ (closingAndRows (db, "IZP-A"), std::make_pair (String ("1200.00"), String ("1200.00")));
     EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija WHERE dobro=40"), "0");
 }
@@ -1886,8 +1914,12 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
             ASSERT_TRUE (alone.replaceWithText (camt (version, c.correction.statements.back())));
             Banka b (correction);
             b.saveNakazila (&count, 0, nullptr);
-            ASSERT_EQ (b.getSuspects().size(), 1u);
-            EXPECT_TRUE (b.getSuspects()[0].correction);
+            // The dropped charge is a question of its own.
+            ASSERT_EQ (b.getSuspects().size(), c.toldGone ? 2u : 1u);
+            for (const auto& s : b.getSuspects())
+                EXPECT_TRUE (s.correction);
+            EXPECT_EQ (bool (b.getSuspects().back().dropped), c.toldGone);
+            const std::vector<bool> allTicked (b.getSuspects().size(), true);
             EXPECT_TRUE (dayAddsUp (db));
             const auto report = b.getReport().joinIntoString ("\n");
             EXPECT_EQ (report.contains (TRANS ("ImportBank_niVec")) && report.contains ("Banka d.d."), c.toldGone) << report;
@@ -1902,7 +1934,7 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
             {
                 try
                 {
-                    StatementImport::settle (result, { true });
+                    StatementImport::settle (result, allTicked);
                     ADD_FAILURE() << "the word was taken";
                 }
                 catch (const myexceptions::BankaException& e)
@@ -1913,7 +1945,7 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
                 EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
             }
             else
-                StatementImport::settle (result, { true });
+                StatementImport::settle (result, allTicked);
             EXPECT_EQ (finalsRows (db), tokens (c.rowsAfter));
             EXPECT_EQ (closingAndRows (db, "IZP-A").first, c.closingAfter);
             if (c.heldDeleted)

@@ -607,6 +607,15 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
             for (const auto& s : banka.getSuspects())
             {
                 const auto* issue = s.outcome >= 0 && (size_t) s.outcome < d.files[f].size() ? &d.issued[d.files[f][(size_t) s.outcome]] : nullptr;
+                if (s.dropped)
+                {
+                    // A row the bank's correction no longer lists: the correction is the truth.
+                    if (issue != nullptr && issue->correcting)
+                        chosen.push_back (s);
+                    else
+                        faults.add ("file " + String ((int) f + 1) + " asks to take off a row of " + s.statement + ": " + s.item.amount.toSql());
+                    continue;
+                }
                 const auto at = (size_t) (s.item.ntry - 1);
                 if (issue == nullptr || issue->stmt.id != s.statement || at >= issue->payments.size())
                 {

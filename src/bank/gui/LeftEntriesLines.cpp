@@ -107,6 +107,13 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left, Days& days)
         own.entry = (int) i;
         own.tickFor = (int) i;
         own.tickLine = (int) ownAt;
+        if (s.dropped)
+        {
+            // A row the bank's corrected statement no longer lists: the correction said over the
+            // columns, the row itself under it, with nothing to tell it from.
+            own.spanFrom = statementDay + 1;
+            own.spanText = s.wholeText;
+        }
         lines.push_back (std::move (own));
         const auto ownFacts = factsOf (s);
         for (size_t r = 0; r < s.resembles.size(); ++r)
@@ -115,7 +122,8 @@ std::vector<Line> linesOf (const std::vector<Banka::Suspect>& left, Days& days)
             booked.kind = Kind::booked;
             booked.entry = (int) i;
             booked.resembled = (int) r;
-            booked.marked = differences (ownFacts, factsOf (s.resembles[r]), s.resembles[r], days);
+            if (! s.dropped)
+                booked.marked = differences (ownFacts, factsOf (s.resembles[r]), s.resembles[r], days);
             booked.tickLine = (int) ownAt;
             for (size_t f = 0; f < factCount; ++f)
                 lines[ownAt].marked[f] = lines[ownAt].marked[f] || booked.marked[f];

@@ -759,3 +759,43 @@ TEST_F (LeftEntries, ANameInAnotherFormIsMarkedAsWhatDiffers)
     ASSERT_EQ (seen->lines.size(), 3);
     EXPECT_EQ (seen->lines[1], "IZP-A|04.12.2026|04.12.2026|04.12.2026|-1,20|[BANKA D.D.]|[Provizija (BANKA D.D.)]");
 }
+
+// A row the bank's corrected statement no longer lists is a question of its own: its line says the
+// bank's balances and the row over the columns, the row itself stands under it with nothing marked
+// (there is no entry to tell it from), and its tick chooses it as any other.
+TEST_F (LeftEntries, ARowABankCorrectionDropsIsOneTickBesideTheRow)
+{
+    Banka::Suspect gone;
+    gone.correction = true;
+    gone.statement = "IZP-A";
+    gone.statementDay = "2026-12-04";
+    gone.dropped = Banka::Suspect::HeldElsewhere { 7, "key" };
+    gone.item.amount = vindoro::Amount::fromHundredths (4000);
+    gone.item.trIme = "Kupec P";
+    gone.wholeText = TRANS ("ImportBank_popravek") + "1.000,00 / 1.140,00 -> 1.000,00 / 1.100,00" + TRANS ("ImportBank_niVec") + "40,00 Kupec P SI00 95";
+    Banka::Resembled row;
+    row.statement = "IZP-A";
+    row.statementDay = row.day = row.bookingDay = row.valueDay = "2026-12-04";
+    row.amount = gone.item.amount;
+    row.payer = "Kupec P";
+    row.ref = "SI00 95";
+    row.text = "Racun 95";
+    row.knowsDays = row.knowsCounterparty = true;
+    gone.resembles.push_back (row);
+
+    std::unique_ptr<Seen> seen;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        seen = std::make_unique<Seen> (w);
+        tick (w, 0);
+        auto* ok = wtest::findChild<juce::TextButton> (w, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("OK"); });
+        if (ok == nullptr || ! wtest::clickOn (*ok))
+            w.exitModalState (0);
+    });
+    EXPECT_EQ (LeftEntriesWindow::ask ({ gone }, nullptr), std::vector<bool> ({ true }));
+    ASSERT_NE (seen, nullptr);
+    EXPECT_EQ (seen->ticks, 1);
+    ASSERT_EQ (seen->lines.size(), 3);
+    EXPECT_EQ (seen->lines[1], "IZP-A|04.12.2026|" + gone.wholeText);
+    EXPECT_EQ (seen->lines[2], TRANS ("ImportBank_podobna").trim() + "|IZP-A|04.12.2026|04.12.2026|04.12.2026|40,00|Kupec P|SI00 95|Racun 95");
+    EXPECT_TRUE (seen->cut.isEmpty()) << seen->cut.joinIntoString ("\n");
+}
