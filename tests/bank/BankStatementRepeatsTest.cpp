@@ -2163,6 +2163,52 @@ std::vector<Pair> unmendedPairs()
     };
     out.push_back ({ "a payment on each of a day's two runs, a 10.00 in and out on both", runOfTens ("IZP-2026-0353", 100000, "2026-12-10", "SI00 8"),
                      runOfTens ("IZP-2026-0354", 105880, "2026-12-11", "SI00 9"), 4, 0, 0, "IZP-2026-0353:4,IZP-2026-0354:4" });
+    // Known unmended: December's month by its balances' days alone (the opening dated 30 November,
+    // no period), giving value days alone, one supplier's payment valued 30 November, stored
+    // first; then a run of 30 November with the bank's charge, closing 1.20 above the month's
+    // opening (a later run of the day not yet imported). The month's days are taken to run from
+    // its opening balance's day, so it is taken to hold the run's day; the run does not lie on
+    // its way, so the month is taken to tell that day otherwise, and the charge is asked beside
+    // the supplier's payment (0 booked, 1 left). Whether an opening balance dated 30 November
+    // opens that day or closes it is not written in the file (a closing of the day before is
+    // told only where the bank marks it so).
+    {
+        auto supplier = on (Entry(), "2026-11-30", "455.28", "SI00 924");
+        supplier.debit = true;
+        supplier.bookingDay = {};
+        auto charge = on (Entry(), "2026-12-02", "35.50", "SI00 27");
+        charge.bookingDay = {};
+        Stmt monthByBalances { "MES-12", "2026-12-01", {}, {}, 100000, { supplier, charge } };
+        monthByBalances.openingDay = "2026-11-30";
+        monthByBalances.closingDay = "2026-12-31";
+        out.push_back ({ "a run of the day before the month by its balances' days, after it", monthByBalances,
+                         Stmt { "IZP-1130", "2026-11-30", {}, "9", 100240, { bankCharge ("2026-11-30", "2026-11-30") } }, 1, 0, 0, "MES-12:2,IZP-1130:1" });
+    }
+    // Known unmended: the bank's two charges of a day, alike in every fact but the bank's
+    // references, on the week giving value days alone; the day's second run, without bank
+    // references, holding one of them, stored first. Which of the week's twins that row is, no
+    // fact tells: the week pairs it with the first and stores the second as new with its
+    // reference. The day's first run, naming the first twin's reference, then differs by
+    // reference from the week's row and, by the balances that chain the two runs, is not the
+    // second run's row: it is asked (0 recognised, 1 left).
+    {
+        const auto charge = [] (const String& reference) {
+            auto e = bankCharge ({}, "2026-11-27");
+            e.acctSvcrRef = reference;
+            return e;
+        };
+        auto sixty = on (Entry(), "2026-11-27", "60.00", "SI00 48");
+        const Stmt secondRun { "IZP-1127-2", "2026-11-27", {}, "7", 99880, { bankCharge ("2026-11-27", "2026-11-27"), sixty } };
+        sixty.bookingDay = {};
+        sixty.acctSvcrRef = "B48";
+        Stmt week { "TED-1123", "2026-11-23", {}, {}, 100000, { charge ("B46"), charge ("B47"), sixty } };
+        week.from = "2026-11-23";
+        week.to = "2026-11-29";
+        auto firstCharge = bankCharge ("2026-11-27", "2026-11-27");
+        firstCharge.acctSvcrRef = "B46";
+        out.push_back ({ "the day's first run after its second and the week giving its twin charges by value day alone", File { secondRun, week },
+                         Stmt { "IZP-1127-1", "2026-11-27", {}, "6", 100000, { firstCharge } }, 0, 1, 0, "IZP-1127-2:2,TED-1123:1,IZP-1127-1:0", "", false, 3 });
+    }
     return out;
 }
 } // namespace bank_repeats
