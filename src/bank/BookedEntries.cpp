@@ -338,6 +338,10 @@ struct Compared
             nested = detail::nestedHolders (statement, candidates, holders);
         std::vector<const StoredEntry*> out;
         const auto day = detail::bookedOn (item);
+        const auto daysApart = [] (const String& a, const String& b) {
+            const auto x = detail::dayNumber (a), y = detail::dayNumber (b);
+            return x && y ? std::abs (*x - *y) : 2;
+        };
         for (const auto& [other, onTheWay, shared] : *nested)
         {
             // Balances count booking days: a day either way only where a value day stands alone.
@@ -357,7 +361,8 @@ struct Compared
             }
             else if (near (item.bookingDay, item.valueDay))
                 for (const auto& row : other->rows)
-                    if (row.debit == item.debit && near (row.bookingDay, row.valueDay) && taking.free (row.id))
+                    if (row.debit == item.debit && near (row.bookingDay, row.valueDay) && taking.free (row.id)
+                        && (item.bookingDay.isEmpty() || row.bookingDay.isEmpty() ? daysApart (item.valueDay, row.valueDay) <= 1 : row.statementBookingDay == day))
                         out.push_back (&row);
         }
         std::stable_partition (out.begin(), out.end(), [&item] (const StoredEntry* row) { return namedBy (item, *row); });
