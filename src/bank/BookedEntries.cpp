@@ -324,28 +324,48 @@ struct Compared
         return out;
     }
 
-    /** The rows, no entry took, of the statements nested with this one that hold the entry's day
-        that the entry may be, which the balances leave no room to book beside them: on one that
-        tells the day otherwise by the balances of both, those of its side and day (the bank
-        misstated the one payment on one of them); on one whose way this one lies on or that lies
-        on this one's, those of its side and amount (the balances count the one movement once). */
+    /** The rows, no entry took, of the statements nested with this one that the entry may be,
+        which the balances leave no room to book beside them: on one that tells the days both hold
+        otherwise by the balances of both, those of its side within those days, a day either way
+        where a value day stands alone (the bank misstated the one payment on one of them, its
+        amount and value day alike); on
+        one whose way this one lies on or that lies on this one's and holds the entry's day, those
+        of its side and amount (the balances count the one movement once). A row the entry's bank
+        reference names is shown first: the reference alone proves nothing. */
     std::vector<const StoredEntry*> nestedRows (const Banka::Item& item, const Banka::Statement& statement, const std::set<int>& holders, const Taking& taking)
     {
         if (! nested)
             nested = detail::nestedHolders (statement, candidates, holders);
         std::vector<const StoredEntry*> out;
         const auto day = detail::bookedOn (item);
-        for (const auto& [other, onTheWay] : *nested)
-            if (const auto span = spanOf (*other); span.from <= day && day <= span.to)
+        const auto daysApart = [] (const String& a, const String& b) {
+            const auto x = detail::dayNumber (a), y = detail::dayNumber (b);
+            return x && y ? std::abs (*x - *y) : 2;
+        };
+        for (const auto& [other, onTheWay, shared] : *nested)
+        {
+            // Balances count booking days: a day either way only where a value day stands alone.
+            const auto from = detail::dayNumber (shared.from), to = detail::dayNumber (shared.to);
+            const auto near = [&] (const String& bookedOn, const String& valued) {
+                if (bookedOn.isNotEmpty())
+                    return shared.from <= bookedOn && bookedOn <= shared.to;
+                const auto n = detail::dayNumber (valued);
+                return n && from && to && *from - 1 <= *n && *n <= *to + 1;
+            };
+            if (onTheWay)
+            {
+                if (const auto span = spanOf (*other); span.from <= day && day <= span.to)
+                    for (const auto& row : other->rows)
+                        if (row.debit == item.debit && row.amount == item.amount && taking.free (row.id))
+                            out.push_back (&row);
+            }
+            else if (near (item.bookingDay, item.valueDay))
                 for (const auto& row : other->rows)
-                {
-                    // The day the row was booked on is the entry's day or its value day (a day
-                    // misstated on one of them), or the value days agree where either gives them alone.
-                    const bool sameDay = row.statementBookingDay == day || (item.valueDay.isNotEmpty() && row.statementBookingDay == item.valueDay)
-                                         || ((item.bookingDay.isEmpty() || row.bookingDay.isEmpty()) && row.valueDay == item.valueDay);
-                    if (row.debit == item.debit && (onTheWay ? row.amount == item.amount : sameDay) && taking.free (row.id))
+                    if (row.debit == item.debit && near (row.bookingDay, row.valueDay) && taking.free (row.id)
+                        && (item.bookingDay.isEmpty() || row.bookingDay.isEmpty() ? daysApart (item.valueDay, row.valueDay) <= 1 : row.statementBookingDay == day))
                         out.push_back (&row);
-                }
+        }
+        std::stable_partition (out.begin(), out.end(), [&item] (const StoredEntry* row) { return namedBy (item, *row); });
         return out;
     }
 

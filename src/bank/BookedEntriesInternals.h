@@ -138,6 +138,8 @@ struct Nested
 {
     const StoredStatement* stored = nullptr;
     bool onTheWay = false;
+    /** The days whose movement the shorter one's balances count: those the two both hold. */
+    Span shared;
 };
 /** The statements among `holders` (of `candidates`) nested with the statement, both giving their
     balances; one whose search is too costly to tell is not among them. */

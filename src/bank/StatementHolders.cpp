@@ -331,7 +331,7 @@ std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std:
             myWay = wayOf (statement);
         const auto way = wayOf (*candidate);
         if (const auto reach = withinTheirs ? liesOnTheWay (*myWay, way) : liesOnTheWay (way, *myWay); reach != Reach::untold)
-            out.push_back ({ candidate, reach == Reach::yes });
+            out.push_back ({ candidate, reach == Reach::yes, withinTheirs ? mine : theirs });
     }
     return out;
 }

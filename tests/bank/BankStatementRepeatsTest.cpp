@@ -1127,6 +1127,31 @@ std::vector<Pair> pairs()
         out.push_back ({ "the week and the day's statement, then that day written wrongly under its legal number", File { week, dayCorrected }, dayMisstated, 0, 1,
                          1, "IZP-W:3,IZP-A:0", "entry", false, 3 });
     }
+    {
+        // The bank misstates a day's payment in its amount and its value day alike, beside the
+        // week that gives value days alone as it was, both under the bank's one reference: the
+        // day's entry lies on no day of the week's row, yet the day's balances do not lie on the
+        // week's way, so it is not proved a payment of its own and is asked beside the row.
+        const auto valued = [] (Entry e, const String& day, const String& amount, const String& reference) {
+            e.bookingDay = {};
+            e.valueDay = day;
+            e.amount = amount;
+            e.reference = reference;
+            return e;
+        };
+        const auto paid = with (valued (Entry(), "2026-11-19", "458.60", "SI00 88"), [] (Entry& e) {
+            e.debit = true;
+            e.acctSvcrRef = "B8";
+        });
+        const auto misstated = with (dated (paid, "2026-11-20"), [] (Entry& e) { e.amount = "463.60"; });
+        const auto friday = valued (Entry(), "2026-11-20", "75.00", "SI00 89");
+        Stmt week { "TED-1116", "2026-11-16", {}, {}, 100000, { valued (Entry(), "2026-11-18", "125.00", "SI00 87"), paid, friday } };
+        week.from = "2026-11-16";
+        week.to = "2026-11-22";
+        const Stmt day { "IZP-1120", "2026-11-20", {}, "5", 112500, { misstated, dated (friday, "2026-11-20") } };
+        out.push_back ({ "the week by value days, then its day misstating a payment's amount and value day under the bank's reference", week, day, 0, 1, 1,
+                         "TED-1116:3", "entry" });
+    }
     return out;
 }
 } // namespace bank_repeats
