@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -144,4 +145,34 @@ struct Nested
 /** The statements among `holders` (of `candidates`) nested with the statement, both giving their
     balances; one whose search is too costly to tell is not among them. */
 std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders);
+/** The entries of a statement taken for the rows of a stored one: each row for one entry at
+    most, first every entry that is its row exported again, then, for the rest, the rows of their
+    side and amount not taken (those that agree most). */
+struct OnRows
+{
+    const std::vector<StoredEntry>& rows;
+    std::vector<const StoredEntry*> same;
+    std::vector<std::vector<const StoredEntry*>> alike;
+    std::vector<bool> taken;   // per row: some entry is it exported again
+    int inEveryFact = 0, inPart = 0;
+
+    /** The rows of the entry's side and amount, by their place. */
+    const std::vector<size_t>& candidates (const Banka::Item& item) const
+    {
+        static const std::vector<size_t> none;
+        const auto hit = bySideAndAmount.find ({ item.debit, item.amount.hundredths() });
+        return hit != bySideAndAmount.end() ? hit->second : none;
+    }
+
+    OnRows (const std::vector<Banka::Item>& items, const std::vector<StoredEntry>& storedRows);
+
+private:
+    std::map<std::pair<bool, juce::int64>, std::vector<size_t>> bySideAndAmount;
+};
+
+/** What the statement is beside the stored ones: one of them known again (fetched again later in
+    the day, or corrected by the bank: the rows it no longer holds are `gone` once its entries
+    are decided), one the
+    person says it may be (its entries then all left, decided here), or one of its own. */
+StatementDecision whatItIs (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates);
 } // namespace booked::detail
