@@ -143,6 +143,20 @@ int componentsBelow (juce::Component& c)
     return count;
 }
 
+/** A booked row on `statement` of `day`, booked and valued that day, whose days and counterparty
+    are known. */
+Banka::Resembled bookedRow (const String& statement, const String& day, vindoro::Amount amount, const String& payer, const String& text)
+{
+    Banka::Resembled r;
+    r.statement = statement;
+    r.statementDay = r.day = r.bookingDay = r.valueDay = day;
+    r.amount = amount;
+    r.payer = payer;
+    r.text = text;
+    r.knowsDays = r.knowsCounterparty = true;
+    return r;
+}
+
 /** `count` left entries, each beside a booked one alike but for its text and days. */
 std::vector<Banka::Suspect> manyEntries (int count)
 {
@@ -157,14 +171,7 @@ std::vector<Banka::Suspect> manyEntries (int count)
         s.item.day = s.item.valueDay = s.item.bookingDay = "2026-12-04";
         s.item.trIme = "Kupec " + String (i);
         s.item.opis = String::fromUTF8 ("Račun ") + String (i);
-        Banka::Resembled r;
-        r.statement = "IZP-A";
-        r.statementDay = r.day = r.bookingDay = r.valueDay = "2026-12-03";
-        r.amount = s.item.amount;
-        r.payer = s.item.trIme;
-        r.text = "Racun " + String (i);
-        r.knowsDays = r.knowsCounterparty = true;
-        s.resembles.push_back (r);
+        s.resembles.push_back (bookedRow ("IZP-A", "2026-12-03", s.item.amount, s.item.trIme, "Racun " + String (i)));
     }
     return left;
 }
@@ -249,16 +256,9 @@ std::vector<Banka::Suspect> chargeAndStatement()
     item.bookingDay = "2026-12-13";
     item.trIme = "Banka d.d.";
     item.opis = String::fromUTF8 ("Nadomestilo za vodenje računa");
-    Banka::Resembled booked;
-    booked.statement = "IZP-ARH-2026-12-13";
+    auto booked = bookedRow ("IZP-ARH-2026-12-13", "2026-12-14", item.amount, item.trIme, item.opis);
     booked.statementDay = "2026-12-13";
-    booked.day = booked.valueDay = "2026-12-14";
-    booked.bookingDay = "2026-12-14";
     booked.debit = true;
-    booked.amount = item.amount;
-    booked.payer = item.trIme;
-    booked.text = item.opis;
-    booked.knowsDays = booked.knowsCounterparty = true;
     charge.resembles.push_back (booked);
     for (int i = 0; i < 5; ++i)
     {
@@ -738,15 +738,8 @@ TEST_F (LeftEntries, ANameInAnotherFormIsMarkedAsWhatDiffers)
     item.day = item.bookingDay = item.valueDay = "2026-12-04";
     item.trIme = "BANKA D.D.";
     item.opis = "Provizija (BANKA D.D.)";
-    Banka::Resembled booked;
-    booked.statement = "IZP-A";
-    booked.statementDay = item.day;
-    booked.day = booked.bookingDay = booked.valueDay = item.day;
+    auto booked = bookedRow ("IZP-A", item.day, item.amount, "Banka d.d.", "Provizija (Banka d.d.)");
     booked.debit = true;
-    booked.amount = item.amount;
-    booked.payer = "Banka d.d.";
-    booked.text = "Provizija (Banka d.d.)";
-    booked.knowsDays = booked.knowsCounterparty = true;
     charge.resembles.push_back (booked);
 
     std::unique_ptr<Seen> seen;
@@ -773,14 +766,8 @@ TEST_F (LeftEntries, ARowABankCorrectionDropsIsOneTickBesideTheRow)
     gone.item.amount = vindoro::Amount::fromHundredths (4000);
     gone.item.trIme = "Kupec P";
     gone.wholeText = TRANS ("ImportBank_popravek") + "1.000,00 / 1.140,00 -> 1.000,00 / 1.100,00" + TRANS ("ImportBank_niVec") + "40,00 Kupec P SI00 95";
-    Banka::Resembled row;
-    row.statement = "IZP-A";
-    row.statementDay = row.day = row.bookingDay = row.valueDay = "2026-12-04";
-    row.amount = gone.item.amount;
-    row.payer = "Kupec P";
+    auto row = bookedRow ("IZP-A", "2026-12-04", gone.item.amount, "Kupec P", "Racun 95");
     row.ref = "SI00 95";
-    row.text = "Racun 95";
-    row.knowsDays = row.knowsCounterparty = true;
     gone.resembles.push_back (row);
 
     std::unique_ptr<Seen> seen;
