@@ -359,8 +359,10 @@ struct StatementDecision
     to be booked that a statement that may hold it writes in another amount (the same side,
     booking day and payment reference, or none on either, and a payer not another) is the
     person's beside that row, unless that statement lies on this one's way, whose balances count
-    its whole movement: then its row is another of these entries. `taken`:
-    rows of other statements this import took for entries already. */
+    its whole movement: then its row is another of these entries. An entry booked beside its
+    twin (alike in every fact but the bank's references) taken for a row that keeps no bank
+    reference is booked without its own. `taken`: rows of other statements this import took for
+    entries already. */
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken);
 
 /** The stand-in row id of the file's statement at `place` until its row is written. */
