@@ -773,10 +773,10 @@ String Banka::Item::prefixOf (bool debit, Amount amount, const String& day)
 
 String Banka::Item::factsPrefix() const { return prefixOf (debit, amount, day); }
 
-String Banka::Item::factsKey() const
+String Banka::Item::factsKey (bool withBankReference) const
 {
     return factsPrefix() + bookingDay + "\x1f" + statementDay + "\x1f" + valueDay + "\x1f" + counterparty + "\x1f" + trIme + "\x1f" + ref
-           + "\x1f" + acctSvcrRef + "\x1f" + ntryRef + "\x1f" + String (part) + "\x1f" + opis;
+           + "\x1f" + (withBankReference ? acctSvcrRef : String()) + "\x1f" + ntryRef + "\x1f" + String (part) + "\x1f" + opis;
 }
 
 juce::StringArray Banka::Item::earlierKeys() const

@@ -140,8 +140,9 @@ public:
 
         /** The facts as the entry's row keeps them (column bankref of transakcija). Entries of the
             same side, amount and day share its beginning, factsPrefix(), so that a later import
-            finds them through the column's index. */
-        juce::String factsKey() const;
+            finds them through the column's index. Without the bank's reference (AcctSvcrRef) for
+            an entry whose row may as well be a twin's of another reference. */
+        juce::String factsKey (bool withBankReference = true) const;
         juce::String factsPrefix() const;
         /** The keys an earlier version stored for an entry the bank named (its AcctSvcrRef). */
         juce::StringArray earlierKeys() const;

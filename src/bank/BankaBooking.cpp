@@ -298,7 +298,7 @@ std::unique_ptr<Banka::Prepared> Banka::prepare() const
         for (size_t i = 0; n < decisions.size() && i < decisions[n].entries.size(); ++i)
             if (const auto& item = statements[n].items[i]; decisions[n].entries[i].way == Way::book)
                 rows.push_back ({ 0, item.opis, item.day, item.ref, item.debit ? item.amount : Amount(), item.debit ? Amount() : item.amount, kNone,
-                                  item.factsKey() });
+                                  item.factsKey (! decisions[n].entries[i].withoutBankReference) });
     }
     return p;
 }

@@ -540,6 +540,24 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
         }
 }
 
+/** Marks the entries booked beside a twin taken for a row that keeps no bank reference (the
+    twins alike in every fact but the bank's references): the pairing gave that row to one of them
+    for no fact of its own, so the rows the twins book keep no bank reference either
+    (EntryDecision::withoutBankReference). */
+void unnamedTwins (const Banka::Statement& statement, StatementDecision& d)
+{
+    std::set<String> unnamed;
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        if (const auto& e = d.entries[i];
+            e.way == EntryDecision::Way::recognised && statement.items[i].acctSvcrRef.isNotEmpty() && e.as->acctSvcrRef.isEmpty())
+            unnamed.insert (kindOf (statement.items[i]));
+    if (unnamed.empty())
+        return;
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        if (auto& e = d.entries[i]; e.way == EntryDecision::Way::book && statement.items[i].acctSvcrRef.isNotEmpty())
+            e.withoutBankReference = unnamed.count (kindOf (statement.items[i])) > 0;
+}
+
 /** Each entry of a statement that is not the person's whole: its own row exported again, held
     already on a statement that may hold it, a row of a statement the bank corrected as the bank
     changed it, or decided against the entries alike on the others. */
@@ -628,6 +646,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
         for (auto& e : d.entries)
             if (e.way == EntryDecision::Way::book)
                 e.way = EntryDecision::Way::left;
+    unnamedTwins (statement, d);
 }
 
 StatementDecision decideAgainst (const Banka::Statement& statement, Compared& known, Taken& taken)
@@ -685,6 +704,11 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
             {
                 rows.push_back (StoredEntry::of (statement.items[i], statement, --placeholderEntry));
                 rows.back().statementId = rowId;
+                if (d.entries[i].withoutBankReference)
+                {
+                    rows.back().acctSvcrRef = {};
+                    rows.back().writtenWithBankReference = false;
+                }
             }
         file.add (statement, d, rowId, std::move (rows));
     }

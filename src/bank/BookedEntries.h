@@ -81,9 +81,12 @@ struct StoredEntry
         facts find the row once it is written (`id` only stands for it until then). Lives as long
         as the read statement the decision is made for. */
     const Banka::Item* written = nullptr;
+    /** For such a row: whether it is written with the entry's bank reference (not for a twin's
+        whose place no fact tells: EntryDecision::withoutBankReference). */
+    bool writtenWithBankReference = true;
 
     /** The key of the bank's facts its row holds (bankref): as stored, or as it will be written. */
-    juce::String keyAsStored() const { return written != nullptr ? written->factsKey() : key; }
+    juce::String keyAsStored() const { return written != nullptr ? written->factsKey (writtenWithBankReference) : key; }
 
     /** The columns every look-up of booked entries reads, from transakcija t, bizpisek b and the
         counterparty's account and party. */
@@ -293,6 +296,11 @@ struct EntryDecision
     /** Left, on a statement the bank corrected: the row of the stored one it replaces (also in
         `resembles`), for the person to say. */
     const StoredEntry* replaces = nullptr;
+    /** Booked, a twin (alike in every fact but the bank's references) of an entry taken for a row
+        that keeps no bank reference: which of the twins that row is, no fact tells, so the row
+        booked for this one keeps none either, and a later entry naming either twin's reference
+        agrees with whichever of the two rows is still free. */
+    bool withoutBankReference = false;
 };
 
 /** What the import does with one statement and each of its entries. */
@@ -351,8 +359,10 @@ struct StatementDecision
     to be booked that a statement that may hold it writes in another amount (the same side,
     booking day and payment reference, or none on either, and a payer not another) is the
     person's beside that row, unless that statement lies on this one's way, whose balances count
-    its whole movement: then its row is another of these entries. `taken`:
-    rows of other statements this import took for entries already. */
+    its whole movement: then its row is another of these entries. An entry booked beside its
+    twin (alike in every fact but the bank's references) taken for a row that keeps no bank
+    reference is booked without its own. `taken`: rows of other statements this import took for
+    entries already. */
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken);
 
 /** The stand-in row id of the file's statement at `place` until its row is written. */

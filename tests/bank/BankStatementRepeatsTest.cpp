@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1152,6 +1153,58 @@ std::vector<Pair> pairs()
         out.push_back ({ "the week by value days, then its day misstating a payment's amount and value day under the bank's reference", week, day, 0, 1, 1,
                          "TED-1116:3", "entry" });
     }
+    {
+        // The day's twins (alike in every fact but the bank's references): its first run naming
+        // the first of them, its second run, without bank references, holding others, and the
+        // week giving them all by value day alone. Which of the week's twins a row of the second
+        // run is, no fact tells: the week's own rows keep no bank reference, and the first run's
+        // twins, which the balances that chain the two runs keep off the second's rows, are the
+        // week's, whichever reference they name, in whatever order the three come.
+        const auto twinsOfTheDay = [&] (const Entry& twin, int onFirst, int onSecond) {
+            const auto move = (twin.debit ? -1 : 1) * centsOf (twin.amount);
+            Stmt firstRun { "IZP-1127-1", "2026-11-27", {}, "6", 100000, {} };
+            Stmt secondRun { "IZP-1127-2", "2026-11-27", {}, "7", 100000 + onFirst * move, {} };
+            Stmt week { "TED-1123", "2026-11-23", {}, {}, 100000, {} };
+            week.from = "2026-11-23";
+            week.to = "2026-11-29";
+            for (int n = 0; n < onFirst + onSecond; ++n)
+            {
+                const auto reference = "B" + String (46 + n);
+                (n < onFirst ? firstRun : secondRun).entries.push_back (with (twin, [&] (Entry& e) { e.acctSvcrRef = n < onFirst ? reference : String(); }));
+                week.entries.push_back (with (twin, [&] (Entry& e) {
+                    e.bookingDay = {};
+                    e.acctSvcrRef = reference;
+                }));
+            }
+            const auto sixty = on (Entry(), "2026-11-27", "60.00", "SI00 48");
+            secondRun.entries.push_back (sixty);
+            week.entries.push_back (with (sixty, [] (Entry& e) {
+                e.bookingDay = {};
+                e.acctSvcrRef = "B60";
+            }));
+            return std::tuple (firstRun, secondRun, week);
+        };
+        const auto charge = bankCharge ("2026-11-27", "2026-11-27");
+        const auto payment = on (Entry(), "2026-11-27", "25.00", "SI00 49");
+        const auto [firstRun, secondRun, week] = twinsOfTheDay (charge, 1, 1);
+        out.push_back ({ "the day's first run after its second and the week giving its twin charges by value day alone", File { secondRun, week }, firstRun,
+                         0, 1, 0, "IZP-1127-2:2,TED-1123:1,IZP-1127-1:0", "", false, 3 });
+        out.push_back ({ "the day's first run after its second and the week with its twin charges, in one file", File { secondRun, week }, firstRun, 0, 1, 0,
+                         "IZP-1127-2:2,TED-1123:1,IZP-1127-1:0", "", true, 3 });
+        out.push_back ({ "the week giving the day's twin charges by value day alone, then the day's second run and its first", week,
+                         File { secondRun, firstRun }, 0, 3, 0, "TED-1123:3,IZP-1127-2:0,IZP-1127-1:0" });
+        out.push_back ({ "the day's first run after the week giving its twin charges by value day alone and the day's second run", File { week, secondRun },
+                         firstRun, 0, 1, 0, "TED-1123:3,IZP-1127-2:0,IZP-1127-1:0", "", false, 3 });
+        const auto [firstOfThree, secondOfThree, weekOfThree] = twinsOfTheDay (charge, 2, 1);
+        out.push_back ({ "the day's first run with two of three twin charges after its second and the week", File { secondOfThree, weekOfThree },
+                         firstOfThree, 0, 2, 0, "IZP-1127-2:2,TED-1123:2,IZP-1127-1:0", "", false, 4 });
+        const auto [firstOfThreeB, secondOfThreeB, weekOfThreeB] = twinsOfTheDay (charge, 1, 2);
+        out.push_back ({ "the day's first run with one of three twin charges after its second and the week", File { secondOfThreeB, weekOfThreeB },
+                         firstOfThreeB, 0, 1, 0, "IZP-1127-2:3,TED-1123:1,IZP-1127-1:0", "", false, 4 });
+        const auto [firstPaid, secondPaid, weekPaid] = twinsOfTheDay (payment, 1, 1);
+        out.push_back ({ "the day's first run after its second and the week giving a payer's twin payments by value day alone", File { secondPaid, weekPaid },
+                         firstPaid, 0, 1, 0, "IZP-1127-2:2,TED-1123:1,IZP-1127-1:0", "", false, 3 });
+    }
     return out;
 }
 } // namespace bank_repeats
@@ -2208,31 +2261,6 @@ std::vector<Pair> unmendedPairs()
         monthByBalances.closingDay = "2026-12-31";
         out.push_back ({ "a run of the day before the month by its balances' days, after it", monthByBalances,
                          Stmt { "IZP-1130", "2026-11-30", {}, "9", 100240, { bankCharge ("2026-11-30", "2026-11-30") } }, 1, 0, 0, "MES-12:2,IZP-1130:1" });
-    }
-    // Known unmended: the bank's two charges of a day, alike in every fact but the bank's
-    // references, on the week giving value days alone; the day's second run, without bank
-    // references, holding one of them, stored first. Which of the week's twins that row is, no
-    // fact tells: the week pairs it with the first and stores the second as new with its
-    // reference. The day's first run, naming the first twin's reference, then differs by
-    // reference from the week's row and, by the balances that chain the two runs, is not the
-    // second run's row: it is asked (0 recognised, 1 left).
-    {
-        const auto charge = [] (const String& reference) {
-            auto e = bankCharge ({}, "2026-11-27");
-            e.acctSvcrRef = reference;
-            return e;
-        };
-        auto sixty = on (Entry(), "2026-11-27", "60.00", "SI00 48");
-        const Stmt secondRun { "IZP-1127-2", "2026-11-27", {}, "7", 99880, { bankCharge ("2026-11-27", "2026-11-27"), sixty } };
-        sixty.bookingDay = {};
-        sixty.acctSvcrRef = "B48";
-        Stmt week { "TED-1123", "2026-11-23", {}, {}, 100000, { charge ("B46"), charge ("B47"), sixty } };
-        week.from = "2026-11-23";
-        week.to = "2026-11-29";
-        auto firstCharge = bankCharge ("2026-11-27", "2026-11-27");
-        firstCharge.acctSvcrRef = "B46";
-        out.push_back ({ "the day's first run after its second and the week giving its twin charges by value day alone", File { secondRun, week },
-                         Stmt { "IZP-1127-1", "2026-11-27", {}, "6", 100000, { firstCharge } }, 0, 1, 0, "IZP-1127-2:2,TED-1123:1,IZP-1127-1:0", "", false, 3 });
     }
     return out;
 }
