@@ -1182,6 +1182,13 @@ std::vector<Pair> pairs()
                                      : "the month by its balances' days after a run of the day before it",
                              runBefore, month, 2, 0, 0, "IZP-1130:1,MES-12:2", "", oneFile });
         }
+        // Off the month's way, the run's payment alike in every fact to the month's valued that day
+        // is another payment, booked that day: the month's was booked after the day closed.
+        const Stmt runPaying { "IZP-1130", "2026-11-30", {}, "9", 100240, { supplier } };
+        out.push_back ({ "a run of the day before the month paying alike to the month's entry valued that day, after it", month, runPaying, 1, 0, 0,
+                         "MES-12:2,IZP-1130:1" });
+        out.push_back ({ "the month by its balances' days after a run of the day before it paying alike to its entry valued that day", runPaying, month, 2,
+                         0, 0, "IZP-1130:1,MES-12:2" });
         auto monthPrcd = month;
         monthPrcd.openingBalance = "PRCD";
         out.push_back ({ "a run of the day before the month opening with that day's closing, after it", monthPrcd, runBefore, 1, 0, 0, "MES-12:2,IZP-1130:1" });
