@@ -217,9 +217,11 @@ Span spanOf (const StoredStatement& stored);
     statement within a period, the period over the day, two periods that overlap, a statement
     whose entries were booked on the other's day. Not one that follows the other (opens where the
     other closed, and either begins after the other's days or the balances leave no entry to
-    share), nor its own stored row. (The day's fetches whose balances lie on the statement's way
-    from its opening to its closing, or chain on from a holder, hold its entries too: decide looks
-    at them: holdersOf.) Untold where only the days say they may, the balances that would tell
+    share), nor one whose days meet the other's only on the day it holds by its opening balance's
+    day alone, the other of that day alone and opening where no choice of the one's movement leads
+    from the one's opening, nor its own stored row. (The day's fetches whose balances lie on the
+    statement's way from its opening to its closing, or chain on from a holder, hold its entries
+    too: decide looks at them: holdersOf.) Untold where only the days say they may, the balances that would tell
     them apart too costly to search: never taken as holding, never as not. */
 enum class Holds
 {

@@ -419,6 +419,56 @@ using detail::liesOnTheWay;
 using detail::Way;
 using detail::wayOf;
 
+namespace
+{
+/** The day a statement without a period holds by its opening balance's day alone, empty for any
+    other: its opening dated before its closing's day and stored under that day (not one opening
+    with the day before's closing, PRCD, stored under the day after), no entry booked on it, and
+    its entries counting its whole movement. A balance so dated may open that day or close it (a
+    month's or a week's often closes the day before): only the balances of a statement of that day
+    tell which. */
+String openingDayAlone (const Banka::Statement& statement)
+{
+    const auto& day = statement.openingDay;
+    if (statement.periodFrom.isNotEmpty() || statement.periodTo.isNotEmpty() || ! balancesCount (statement) || day.isEmpty()
+        || statement.closingDay <= day || statement.datum.substring (0, 10) != day)
+        return {};
+    return statement.firstBooked.isEmpty() || day < statement.firstBooked ? day : String();
+}
+
+String openingDayAlone (const StoredStatement& stored)
+{
+    const auto& day = stored.day;
+    if (! stored.hasFacts || stored.periodFrom.isNotEmpty() || stored.periodTo.isNotEmpty() || stored.opening.isEmpty() || stored.closing.isEmpty()
+        || stored.span.from != day || stored.span.to <= day)
+        return {};
+    juce::int64 shown = 0;
+    for (const auto& row : stored.rows)
+    {
+        if (row.bookingDay == day)
+            return {};
+        shown += movementOf (row.debit, row.amount);
+    }
+    return stored.opening.getLargeIntValue() + shown == stored.closing.getLargeIntValue() ? day : String();
+}
+
+/** Whether the two hold nothing of each other though their days meet: the one holds the day the
+    other is of by its opening balance's day alone (openingDayAlone), and the other, whose
+    movement is of that day alone, opens where no choice of the one's movement leads from the
+    one's opening. Had the one's balance opened that day, every balance of the day would lie on its
+    way: it closed the day, and the day's movement is not among its own. */
+bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& statement)
+{
+    const auto offTheWay = [] (juce::int64 opening, const Way& whole) { return liesOnTheWay (Way { opening, opening, {}, false }, whole) == Reach::no; };
+    const auto ofDayAlone = [] (const Span& days, const String& day) { return days.from == day && days.to == day; };
+    if (const auto day = openingDayAlone (stored); day.isNotEmpty() && statement.opening && ofDayAlone (detail::movementDays (statement), day))
+        return offTheWay (statement.opening->hundredths(), wayOf (stored));
+    if (const auto day = openingDayAlone (statement); day.isNotEmpty() && stored.opening.isNotEmpty() && ofDayAlone (detail::movementDays (stored), day))
+        return offTheWay (stored.opening.getLargeIntValue(), wayOf (statement));
+    return false;
+}
+} // namespace
+
 
 Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow)
 {
@@ -451,6 +501,8 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
     if (mine.from.isEmpty() || theirs.from.isEmpty() || sameDays)
         return Holds::no;
     if (theirs.from > mine.to || mine.from > theirs.to)
+        return Holds::no;
+    if (apartOnOpeningDay (stored, statement))
         return Holds::no;
     // One after the other: the later begins after the earlier's days end and opens where the
     // earlier closed. Their movements follow one another, however far back the later's entries

@@ -1205,6 +1205,70 @@ std::vector<Pair> pairs()
         out.push_back ({ "the day's first run after its second and the week giving a payer's twin payments by value day alone", File { secondPaid, weekPaid },
                          firstPaid, 0, 1, 0, "IZP-1127-2:2,TED-1123:1,IZP-1127-1:0", "", false, 3 });
     }
+    // 27. A statement known by its balances' days alone, its opening balance dated a day before its
+    // closing's: the balance may open that day or close it, and the statement holds that day's
+    // movement only where the facts show it does (an entry it books that day, a statement of that
+    // day on its way). A run of that day opening where no choice of the statement's movement
+    // reaches from its opening holds movement the statement cannot: its charge is booked with the
+    // run, in either order, in one file or two, for a month and for a week alike. An entry
+    // valued that day without its booking day, as banks value back the morning's payments, shows
+    // nothing of the day.
+    {
+        const auto valuedAlone = [] (Entry e) { e.bookingDay = {}; return e; };
+        auto supplier = with (on (Entry(), "2026-11-30", "455.28", "SI00 924"), [] (Entry& e) { e.debit = true; });
+        const auto charge = on (Entry(), "2026-12-02", "35.50", "SI00 27");
+        const auto byBalances = [] (Stmt s, const String& openingDay, const String& closingDay) {
+            s.openingDay = openingDay;
+            s.closingDay = closingDay;
+            return s;
+        };
+        const auto month = byBalances (Stmt { "MES-12", "2026-12-01", {}, {}, 100000, { valuedAlone (supplier), valuedAlone (charge) } }, "2026-11-30",
+                                       "2026-12-31");
+        // Closing 1.20 above the month's opening: a later run of the day is not imported.
+        const Stmt runBefore { "IZP-1130", "2026-11-30", {}, "9", 100240, { bankCharge ("2026-11-30", "2026-11-30") } };
+        for (const bool oneFile : { false, true })
+        {
+            out.push_back ({ oneFile ? "a run of the day before the month by its balances' days, after it, in one file"
+                                     : "a run of the day before the month by its balances' days, after it",
+                             month, runBefore, 1, 0, 0, "MES-12:2,IZP-1130:1", "", oneFile });
+            out.push_back ({ oneFile ? "the month by its balances' days after a run of the day before it, in one file"
+                                     : "the month by its balances' days after a run of the day before it",
+                             runBefore, month, 2, 0, 0, "IZP-1130:1,MES-12:2", "", oneFile });
+        }
+        // Off the month's way, the run's payment alike in every fact to the month's valued that day
+        // is another payment, booked that day: the month's was booked after the day closed.
+        const Stmt runPaying { "IZP-1130", "2026-11-30", {}, "9", 100240, { supplier } };
+        out.push_back ({ "a run of the day before the month paying alike to the month's entry valued that day, after it", month, runPaying, 1, 0, 0,
+                         "MES-12:2,IZP-1130:1" });
+        out.push_back ({ "the month by its balances' days after a run of the day before it paying alike to its entry valued that day", runPaying, month, 2,
+                         0, 0, "IZP-1130:1,MES-12:2" });
+        auto monthPrcd = month;
+        monthPrcd.openingBalance = "PRCD";
+        out.push_back ({ "a run of the day before the month opening with that day's closing, after it", monthPrcd, runBefore, 1, 0, 0, "MES-12:2,IZP-1130:1" });
+        // The week from Monday by its balances' days, opening with Sunday's balance, and Sunday's
+        // run of a bank that issues calendar days.
+        const auto week = byBalances (Stmt { "TED-1130", "2026-11-30", {}, {}, 100000, { valuedAlone (dated (supplier, "2026-11-29")), valuedAlone (charge) } },
+                                      "2026-11-29", "2026-12-06");
+        const Stmt sundayRun { "IZP-1129", "2026-11-29", {}, "9", 100240, { bankCharge ("2026-11-29", "2026-11-29") } };
+        out.push_back ({ "a run of the day before the week by its balances' days, after it", week, sundayRun, 1, 0, 0, "TED-1130:2,IZP-1129:1" });
+        out.push_back ({ "the week by its balances' days after a run of the day before it", sundayRun, week, 2, 0, 0, "IZP-1129:1,TED-1130:2" });
+        // A month opening with a balance of its own first day holds that day: a run of the day
+        // before is not in it, one of that day opening at the month's opening lies on its way.
+        const auto first = on (Entry(), "2026-12-01", "125.00", "SI00 31");
+        const auto monthOfFirst = byBalances (Stmt { "MES-12", "2026-12-01", {}, {}, 100000, { valuedAlone (supplier), valuedAlone (first), valuedAlone (charge) } },
+                                              "2026-12-01", "2026-12-31");
+        out.push_back ({ "a run of the day before the month opening on its first day, after it", monthOfFirst, runBefore, 1, 0, 0, "MES-12:3,IZP-1130:1" });
+        out.push_back ({ "the month's first day after the month opening on it", monthOfFirst,
+                         Stmt { "IZP-1201", "2026-12-01", {}, "10", 100000, { first } }, 0, 1, 0, "MES-12:3,IZP-1201:0" });
+        // The run of the opening balance's day whose balances lie on the month's way holds the
+        // month's entry of that day; where the month books an entry on that day, it holds the
+        // day, and a run of the day off its way is the bank's two statements disagreeing.
+        out.push_back ({ "a run of the month's opening balance's day on its way, after it", month,
+                         Stmt { "IZP-1130", "2026-11-30", {}, "9", 100000, { supplier } }, 0, 1, 0, "MES-12:2,IZP-1130:0" });
+        const auto monthBookingOnIt = byBalances (Stmt { "MES-12", "2026-12-01", {}, {}, 100000, { supplier, valuedAlone (charge) } }, "2026-11-30", "2026-12-31");
+        out.push_back ({ "a run of the day before the month off its way, the month booking an entry on that day", monthBookingOnIt, runBefore, 0, 0, 1,
+                         "MES-12:2", "entry" });
+    }
     return out;
 }
 } // namespace bank_repeats
@@ -2241,27 +2305,6 @@ std::vector<Pair> unmendedPairs()
     };
     out.push_back ({ "a payment on each of a day's two runs, a 10.00 in and out on both", runOfTens ("IZP-2026-0353", 100000, "2026-12-10", "SI00 8"),
                      runOfTens ("IZP-2026-0354", 105880, "2026-12-11", "SI00 9"), 4, 0, 0, "IZP-2026-0353:4,IZP-2026-0354:4" });
-    // Known unmended: December's month by its balances' days alone (the opening dated 30 November,
-    // no period), giving value days alone, one supplier's payment valued 30 November, stored
-    // first; then a run of 30 November with the bank's charge, closing 1.20 above the month's
-    // opening (a later run of the day not yet imported). The month's days are taken to run from
-    // its opening balance's day, so it is taken to hold the run's day; the run does not lie on
-    // its way, so the month is taken to tell that day otherwise, and the charge is asked beside
-    // the supplier's payment (0 booked, 1 left). Whether an opening balance dated 30 November
-    // opens that day or closes it is not written in the file (a closing of the day before is
-    // told only where the bank marks it so).
-    {
-        auto supplier = on (Entry(), "2026-11-30", "455.28", "SI00 924");
-        supplier.debit = true;
-        supplier.bookingDay = {};
-        auto charge = on (Entry(), "2026-12-02", "35.50", "SI00 27");
-        charge.bookingDay = {};
-        Stmt monthByBalances { "MES-12", "2026-12-01", {}, {}, 100000, { supplier, charge } };
-        monthByBalances.openingDay = "2026-11-30";
-        monthByBalances.closingDay = "2026-12-31";
-        out.push_back ({ "a run of the day before the month by its balances' days, after it", monthByBalances,
-                         Stmt { "IZP-1130", "2026-11-30", {}, "9", 100240, { bankCharge ("2026-11-30", "2026-11-30") } }, 1, 0, 0, "MES-12:2,IZP-1130:1" });
-    }
     return out;
 }
 } // namespace bank_repeats
