@@ -190,7 +190,9 @@ struct Compared
         which the balances leave no room to book beside them: on one that tells the days both hold
         otherwise by the balances of both, those of its side within those days, a day either way
         where a value day stands alone (the bank misstated the one payment on one of them, its
-        amount and value day alike); on
+        amount and value day alike), that name its payment reference (or neither names one) and
+        a party not another: a misstated amount or day leaves the payment's other facts as they
+        were, and another payer's payment under another reference is no row the balances owe; on
         one whose way this one lies on or that lies on this one's and holds the entry's day, those
         of its side and amount (the balances count the one movement once). A row the entry's bank
         reference names is shown first: the reference alone proves nothing. */
@@ -224,7 +226,8 @@ struct Compared
             else if (near (item.bookingDay, item.valueDay))
                 for (const auto& row : other->rows)
                     if (row.debit == item.debit && near (row.bookingDay, row.valueDay) && taking.free (row.id)
-                        && (item.bookingDay.isEmpty() || row.bookingDay.isEmpty() ? daysApart (item.valueDay, row.valueDay) <= 1 : row.statementBookingDay == day))
+                        && (item.bookingDay.isEmpty() || row.bookingDay.isEmpty() ? daysApart (item.valueDay, row.valueDay) <= 1 : row.statementBookingDay == day)
+                        && (item.ref.isEmpty() ? row.ref.isEmpty() : detail::sameReference (item.ref, row.ref)) && sameCounterparty (item, row))
                         out.push_back (&row);
         }
         std::stable_partition (out.begin(), out.end(), [&item] (const StoredEntry* row) { return namedBy (item, *row); });

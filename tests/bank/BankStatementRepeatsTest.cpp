@@ -1152,6 +1152,18 @@ std::vector<Pair> pairs()
         const Stmt day { "IZP-1120", "2026-11-20", {}, "5", 112500, { misstated, dated (friday, "2026-11-20") } };
         out.push_back ({ "the week by value days, then its day misstating a payment's amount and value day under the bank's reference", week, day, 0, 1, 1,
                          "TED-1116:3", "entry" });
+        // The same day stored first, then the week holding Saturday's payment to another party
+        // under another reference and the bank's charge, within a day of the misstated row's
+        // value day: neither is the payment the day misstated, by the reference and the party
+        // they name, so both are booked; only the payment written otherwise is asked. In two
+        // files or in one.
+        auto weekWithSaturday = week;
+        weekWithSaturday.entries.push_back (with (valued (q, "2026-11-21", "586.55", "SI00 90"), [] (Entry& e) { e.debit = true; }));
+        weekWithSaturday.entries.push_back (valued (bankCharge ("2026-11-21", "2026-11-21"), "2026-11-21", "1.20", {}));
+        for (const bool oneFile : { false, true })
+            out.push_back ({ oneFile ? "a day misstating a payment's amount, then in the same file the week holding other parties' payments of the next day"
+                                     : "a day misstating a payment's amount, then the week holding other parties' payments of the next day",
+                             day, weekWithSaturday, 3, 1, 1, "IZP-1120:2,TED-1116:3", "entry", oneFile });
     }
     {
         // The day's twins (alike in every fact but the bank's references): its first run naming

@@ -485,6 +485,15 @@ bool sameInEveryFact (const Entry& a, const Entry& b)
            && a.valueDay == b.valueDay && a.payer == b.payer && a.account == b.account && a.reference == b.reference && a.text == b.text;
 }
 
+/** Whether two entries of a statement that gives value days alone are alike in every fact but
+    their value days, a day apart, and the bank's references: which of them the bank booked on a
+    day, that statement does not say. */
+bool alikeButValuedADayApart (const Entry& a, const Entry& b)
+{
+    return a.bookingDay.isEmpty() && b.bookingDay.isEmpty() && a.amount == b.amount && a.debit == b.debit && a.payer == b.payer && a.account == b.account
+           && a.reference == b.reference && a.text == b.text && std::abs (std::lround ((timeOf (a.valueDay) - timeOf (b.valueDay)).inDays())) == 1;
+}
+
 /** The key of each payment as the truth has it, by its id. */
 std::map<int, String> truthKeys (const Draw& d)
 {
@@ -625,11 +634,16 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
                 const int payment = issue->payments[at];
                 const bool wrongVersion = issue->misstated && d.misstated.count (payment) > 0;
                 // Twins alike in every fact are one to the person: a question of the one whose
-                // payment a statement misstates may come on the other.
+                // payment a statement misstates may come on the other. So may one valued a day
+                // apart where the statement gives value days alone (the bank's charges of one
+                // amount): the day it was booked, the fact that would tell which of the two the
+                // misstated day holds, is missing.
                 const auto& asked = issue->stmt.entries[at];
                 bool misstatedTwin = false;
                 for (size_t i = 0; i < issue->payments.size(); ++i)
-                    misstatedTwin = misstatedTwin || (d.misstated.count (issue->payments[i]) > 0 && sameInEveryFact (issue->stmt.entries[i], asked));
+                    misstatedTwin = misstatedTwin
+                                    || (d.misstated.count (issue->payments[i]) > 0
+                                        && (sameInEveryFact (issue->stmt.entries[i], asked) || alikeButValuedADayApart (issue->stmt.entries[i], asked)));
                 if (! s.correction && ! issue->misstated && ! issue->correcting && ! misstatedTwin)
                     faults.add ("file " + String ((int) f + 1) + " asks of " + s.statement + ": " + s.item.amount.toSql() + " " + s.item.trIme + " "
                                 + s.item.ref + (s.wholeStatement ? " (the whole statement, as " + s.storedStatement + ")" : String()));
