@@ -708,6 +708,17 @@ std::vector<Pair> pairs()
                      "IZP-2026-0355:34,IZP-2026-0356:33", "entry" });
     out.push_back ({ "a payment on each of a day's two runs sharing too many large amounts to search, the later run first", lateLarge, earlyLarge, 33, 0, 1,
                      "IZP-2026-0356:34,IZP-2026-0355:33", "entry" });
+    // The same with a 10.00 in and out on both, which net to nothing at once: that tells nothing
+    // of the 60.00, still too costly to search, so it is asked, never taken as booked.
+    const auto withTens = [&] (Stmt run, const String& references) {
+        auto in = on (q, "2026-12-11", "10.00", references + "01"), out = on (Entry(), "2026-12-11", "10.00", references + "02");
+        out.debit = true;
+        run.entries.push_back (in);
+        run.entries.push_back (out);
+        return run;
+    };
+    out.push_back ({ "a payment on each of a day's two runs sharing too many large amounts to search and a 10.00 in and out", withTens (earlyLarge, "SI00 8"),
+                     withTens (lateLarge, "SI00 9"), 35, 0, 1, "IZP-2026-0355:36,IZP-2026-0356:35", "entry" });
     // The day's two runs, each with the customer's 60.00, the bank's charge (the first's giving
     // only its value day, the evening before) and amounts in and out of other references that
     // net to nothing. Only those could lie on both runs, between the first's closing and the
