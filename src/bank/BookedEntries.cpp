@@ -114,6 +114,15 @@ struct Compared
     /** Statements of its day that may hold its entries or not, the search too costly to tell:
         an entry alike to one of theirs is the person's. */
     std::set<int> untold;
+    /** The holders whose balances leave them only some of its entries' movements, by row. */
+    std::map<int, MayShare> shares;
+
+    /** Whether the row's statement may hold the entry by the balances of both: see MayShare. */
+    Holds room (const Banka::Item& item, const StoredEntry& row) const
+    {
+        const auto at = shares.find (row.statementId);
+        return at == shares.end() ? Holds::yes : at->second.of (detail::movementOf (item.debit, item.amount));
+    }
 
     /** The statements behind `held`, in its order; their rows by payment whatever the amount
         (`byPayment`) are indexed only when an entry first asks, once for the file where it keeps them. */
@@ -289,7 +298,7 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
         {
             held[i].emplace();
             for (const auto* a : known.alike (items[i], ownRow))
-                if (holders.count (a->statementId) > 0 && agreement (items[i], *a) == Agreement::full)
+                if (holders.count (a->statementId) > 0 && known.room (items[i], *a) == Holds::yes && agreement (items[i], *a) == Agreement::full)
                     held[i]->push_back (a);
         }
         for (const auto* a : *held[i])
@@ -340,7 +349,8 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
         // Where the statement's entries may be already, an entry alike in part is the person's;
         // where nothing told whether they may be, any alike. A row another entry of the statement
         // is in every fact answers for that one.
-        if (((how == Agreement::part && holders.count (a->statementId) > 0) || (how != Agreement::none && known.untold.count (a->statementId) > 0))
+        const auto room = holders.count (a->statementId) > 0 ? known.room (item, *a) : Holds::no;
+        if (((how == Agreement::part && room == Holds::yes) || (how != Agreement::none && (known.untold.count (a->statementId) > 0 || room == Holds::untold)))
             && taking.free (a->id))
             held.push_back (a);
     }
@@ -488,7 +498,8 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
                     pairs.push_back ({ i, row });
         // Only the statements that may hold its entries may tie: with none, nothing is searched.
         for (const auto* row : holders.empty() ? std::vector<const StoredEntry*>() : known.alike (item, ownRow))
-            if (holders.count (row->statementId) > 0 && taking.free (row->id) && detail::sameButUncompared (item, *row, false))
+            if (holders.count (row->statementId) > 0 && known.room (item, *row) == Holds::yes && taking.free (row->id)
+                && detail::sameButUncompared (item, *row, false))
             {
                 pairs.push_back ({ i, row });
                 met.insert (row->statementId);
@@ -568,7 +579,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
 {
     const int ownRow = d.stored != nullptr ? d.stored->id : 0;
     Taking taking (taken);
-    const auto holders = holdersOf (statement, known.candidates, ownRow, known.untold);
+    const auto holders = holdersOf (statement, known.candidates, ownRow, known.untold, known.shares);
     known.holding (holders);
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
@@ -663,7 +674,7 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
 
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
 {
-    Compared compared { known, nullptr, known.candidates, {}, {}, {}, {}, {}, {}, {}, {}, {} };
+    Compared compared { known, nullptr, known.candidates, {}, {}, {}, {}, {}, {}, {}, {}, {}, {} };
     return decideAgainst (statement, compared, taken);
 }
 
@@ -689,7 +700,7 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
         // What the file's earlier statements of the account book is consulted where it is kept,
         // beside what was read for this one: never copied into each later statement.
         auto& file = out.booked[known.account];
-        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {}, {}, {}, {}, {}, {}, {} };
+        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {}, {}, {}, {}, {}, {}, {}, {} };
         // Within a statement a row answers for one entry; a row another statement of the file
         // recognised stays where the books hold it, for every statement that may hold it too, as
         // when each statement comes in a file of its own.

@@ -229,7 +229,22 @@ enum class Holds
     yes,
     untold
 };
-Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow);
+/** Where the balances prove a stored statement and a statement follow one another (one opens
+    where the other closed, each one's entries counting its movement) but for entries the two
+    could share that net as their balances allow: the movements (cents, credits up) some such
+    choice takes, which it may hold (`may`), and those the search could not tell (`untold`), the
+    person's. It holds no entry of another movement. Every movement, where the balances prove
+    nothing of the two (`all`). */
+struct MayShare
+{
+    bool all = true;
+    std::set<juce::int64> may, untold;
+
+    Holds of (juce::int64 movement) const { return all || may.count (movement) > 0 ? Holds::yes : untold.count (movement) > 0 ? Holds::untold : Holds::no; }
+};
+/** Whether the stored statement may hold the statement's entries; where it may, which of their
+    movements (`share`, where given). */
+Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow, MayShare* share = nullptr);
 
 /** Who may hold the statement's entries, among `candidates` (its own stored row `ownRow` not):
     those that mayHold; those of its day whose way from opening to closing lies on its own, or on
@@ -238,9 +253,10 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
     the day's fetches whose balances chain on from one of those (one opening where that one
     closed). Two of the day opening apart, one where the other closed, follow one another and hold
     nothing of each other. Those that may hold them or not, the search of their balances too
-    costly to tell, go to `untold`: an entry alike to one of theirs is the person's. */
+    costly to tell, go to `untold`: an entry alike to one of theirs is the person's. A holder
+    whose balances leave it only some of the entries' movements is in `shares` by its row. */
 std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow,
-                         std::set<int>& untold);
+                         std::set<int>& untold, std::map<int, MayShare>& shares);
 
 /** What was written when an import read what it decides from: the last rows of the tables a
     recall of its statements reads and the stored statements around their days with their facts,

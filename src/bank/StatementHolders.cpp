@@ -345,43 +345,142 @@ using detail::daysApart;
 using detail::differs;
 using detail::movementOf;
 using detail::Reach;
-using detail::SubsetSums;
+using detail::kMostWork;
+using detail::reached;
 
-/** Whether some choice of one or more of `moves` nets to nothing: surely, surely not, or untold
-    where the search would cost too much. Credits and debits net to nothing where a choice of
-    the one adds up to a choice of the other, which neither side's whole can pass. */
-Reach someNetToNothing (const std::vector<juce::int64>& moves)
+/** Per movement among `moves`, whether some choice of them that takes it adds up to one of
+    `targets`: surely, surely not, or untold where the search would cost too much. A choice of
+    credits and debits adds up to a target where the credits' sum is the debits' and the target:
+    each side's sums are counted once, up to what the other side and the target can reach, and
+    each movement's by dividing its own side in halves, the sums of every other movement of that
+    side passed down, so that what is counted follows the movements times the halvings. */
+std::map<juce::int64, Reach> choicesTaking (const std::vector<juce::int64>& moves, const std::vector<juce::int64>& targets)
 {
-    std::vector<juce::int64> in, out;
+    std::map<juce::int64, Reach> out;
+    std::map<juce::int64, int> credits, debits;   // by amount: how many
+    juce::int64 sumIn = 0, sumOut = 0, step = 0, widest = 0;
     for (const auto move : moves)
     {
+        out[move] = Reach::no;
         if (move == 0)
-            return Reach::yes;
-        (move > 0 ? in : out).push_back (std::abs (move));
+            continue;
+        ++(move > 0 ? credits : debits)[std::abs (move)];
+        (move > 0 ? sumIn : sumOut) += std::abs (move);
+        step = std::gcd (step, std::abs (move));
     }
-    if (in.empty() || out.empty())
-        return Reach::no;
-    const std::unordered_set<juce::int64> credits (in.begin(), in.end());
-    if (std::any_of (out.begin(), out.end(), [&] (juce::int64 debit) { return credits.count (debit) > 0; }))
-        return Reach::yes;
-    const auto most = juce::jmin (std::accumulate (in.begin(), in.end(), juce::int64 (0)), std::accumulate (out.begin(), out.end(), juce::int64 (0)));
-    const auto debitSums = SubsetSums::of (out, 0, most);
-    if (! debitSums)
-        return Reach::untold;
-    const auto netted = [&] (juce::int64 sum) { return sum != 0 && debitSums->has (sum); };
-    const auto creditSums = SubsetSums::of (in, 0, most, netted);
-    if (! creditSums)
-        return Reach::untold;
-    return creditSums->any (netted) ? Reach::yes : Reach::no;
+    std::vector<juce::int64> aims;
+    for (const auto target : targets)
+    {
+        // A choice of the one movement, or of a credit and a debit alike, is told at once.
+        for (auto& [move, reach] : out)
+            if (move == target || (target == 0 && move != 0 && (move > 0 ? debits : credits).count (std::abs (move)) > 0))
+                reach = Reach::yes;
+        if (step > 0 && target % step == 0 && target <= sumIn && -target <= sumOut)
+        {
+            aims.push_back (target / step);
+            widest = juce::jmax (widest, std::abs (target));
+        }
+    }
+    if (step == 0 || aims.empty())
+        return out;
+    // No choice of one side reaches past the other side's whole and the target.
+    const auto width = (size_t) ((juce::jmin (sumIn, sumOut) + widest) / step + 1);
+    const auto untold = [&out] {
+        for (auto& [move, reach] : out)
+            if (reach == Reach::no)
+                reach = Reach::untold;
+        return out;
+    };
+    // Each side's sums are counted at least once per amount: past the bound, nothing is told.
+    if ((juce::int64) (width / 64 + 1) * (juce::int64) (credits.size() + debits.size()) > kMostWork)
+        return untold();
+    using Bits = boost::dynamic_bitset<std::uint64_t>;
+    juce::int64 work = 0;
+    const auto add = [&] (Bits& sums, juce::int64 amount, int times) {
+        // By halves of the times, so that every number of them up to `times` is some choice.
+        for (int chunk = 1; times > 0; chunk *= 2)
+        {
+            const auto taken = juce::jmin (chunk, times);
+            sums |= sums << (size_t) (amount / step * taken);
+            times -= taken;
+            work += (juce::int64) (width / 64 + 1);
+        }
+    };
+    const auto sumsOf = [&] (const std::map<juce::int64, int>& side) {
+        Bits sums (width);
+        sums.set (0);
+        for (const auto& [amount, times] : side)
+            add (sums, amount, times);
+        return sums;
+    };
+    const auto sumsIn = sumsOf (credits), sumsOut = sumsOf (debits);
+    // Where no choice of one or more reaches a target, none takes any movement: told once.
+    const auto reachedBy = [&] (juce::int64 aim) {
+        auto moved = aim >= 0 ? sumsOut << (size_t) aim : sumsOut >> (size_t) -aim;
+        if (aim == 0)
+            moved.reset (0);
+        return sumsIn.intersects (moved);
+    };
+    if (std::none_of (aims.begin(), aims.end(), reachedBy))
+        return out;
+    for (const bool creditSide : { true, false })
+    {
+        const auto& mine = creditSide ? credits : debits;
+        const auto& others = creditSide ? sumsOut : sumsIn;
+        std::vector<std::pair<juce::int64, int>> groups (mine.begin(), mine.end());
+        const auto open = [&] (size_t from, size_t to) {
+            for (auto g = from; g < to; ++g)
+                if (out[creditSide ? groups[g].first : -groups[g].first] != Reach::yes)
+                    return true;
+            return false;
+        };
+        // The sums of every movement of this side but those of [from, to) are `sums`.
+        std::function<void (size_t, size_t, Bits)> search = [&] (size_t from, size_t to, Bits sums) {
+            if (! open (from, to) || work > kMostWork)
+                return;
+            if (to - from > 1)
+            {
+                const auto half = from + (to - from) / 2;
+                auto left = sums;
+                for (auto g = half; g < to; ++g)
+                    add (left, groups[g].first, groups[g].second);
+                search (from, half, std::move (left));
+                for (auto g = from; g < half; ++g)
+                    add (sums, groups[g].first, groups[g].second);
+                search (half, to, std::move (sums));
+                return;
+            }
+            const auto [amount, times] = groups[from];
+            add (sums, amount, times - 1);
+            // This side's choice with the movement, less the other side's, is the target.
+            for (const auto aim : aims)
+            {
+                const auto shift = (creditSide ? aim : -aim) - amount / step;
+                const auto moved = shift >= 0 ? others << (size_t) shift : others >> (size_t) -shift;
+                work += (juce::int64) (width / 64 + 1);
+                if (sums.intersects (moved))
+                    out[creditSide ? amount : -amount] = Reach::yes;
+            }
+        };
+        search (0, groups.size(), [&] {
+            Bits none (width);
+            none.set (0);
+            return none;
+        }());
+    }
+    return work > kMostWork ? untold() : out;
 }
 
-/** Whether the balances prove that the stored statement and this one follow one another, so
-    that neither holds the other's entries whatever their days: one opens where the other closed,
-    each one's entries (the stored one's rows) count its whole movement, and no entries the two
-    could share net to nothing. Entries on both would lie between the one's opening and the
-    other's closing, the very same balance, so they would. Untold where the search of what the
-    two could share costs too much. */
-Reach followByBalances (const StoredStatement& stored, const Banka::Statement& statement)
+/** What the balances tell of the entries the stored statement and this one could share where
+    one opens where the other closed, each one's entries (the stored one's rows) counting its
+    whole movement. Entries on both would lie between the earlier one's closing and the later
+    one's opening, the very same balance: some of those they share net to nothing (the later
+    reaching on past the earlier's end), or add up to the later one's closing less the earlier
+    one's opening (the later beginning before the earlier and ending within it); or all of one
+    lies within the other, the rest of that one netting against it. `share` then tells which
+    movements may be shared: yes where none may (the two follow one another, neither holds the
+    other's entries), untold where the search could tell none, no otherwise. */
+Reach followByBalances (const StoredStatement& stored, const Banka::Statement& statement, MayShare& share)
 {
     const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
     if (! balancesCount (statement) || stored.opening.isEmpty() || stored.closing.isEmpty()
@@ -398,20 +497,48 @@ Reach followByBalances (const StoredStatement& stored, const Banka::Statement& s
     // Rows booked on another statement are not on it: what it holds is then not all in view.
     if (stored.opening.getLargeIntValue() + shown != stored.closing.getLargeIntValue())
         return Reach::no;
-    std::vector<juce::int64> onBoth;
+    std::vector<juce::int64> onBoth, mineAlone;
     for (const auto& item : statement.items)
         if (const auto at = theirs.find (movementOf (item.debit, item.amount)); at != theirs.end() && at->second > 0)
         {
             --at->second;
             onBoth.push_back (at->first);
         }
-    switch (someNetToNothing (onBoth))
+        else
+            mineAlone.push_back (movementOf (item.debit, item.amount));
+    std::vector<juce::int64> theirsAlone;
+    for (const auto& [move, times] : theirs)
+        theirsAlone.insert (theirsAlone.end(), (size_t) times, move);
+    std::map<juce::int64, Reach> taken;
+    const auto mayTake = [&taken] (juce::int64 move, Reach reach) {
+        auto& was = taken.try_emplace (move, Reach::no).first->second;
+        if (reach == Reach::yes || (reach == Reach::untold && was == Reach::no))
+            was = reach;
+    };
+    const juce::int64 mine = statement.closing->hundredths() - statement.opening->hundredths(),
+                      kept = stored.closing.getLargeIntValue() - stored.opening.getLargeIntValue();
+    for (const bool storedFirst : { true, false })
     {
-        case Reach::no: return Reach::yes;
-        case Reach::yes: return Reach::no;
-        case Reach::untold: break;
+        if (! agrees (storedFirst ? opening : closing, storedFirst ? stored.closing : stored.opening))
+            continue;
+        const auto laterClosing = storedFirst ? statement.closing->hundredths() : stored.closing.getLargeIntValue();
+        const auto earlierOpening = storedFirst ? stored.opening.getLargeIntValue() : statement.opening->hundredths();
+        for (const auto& [move, reach] : choicesTaking (onBoth, { 0, laterClosing - earlierOpening }))
+            mayTake (move, reach);
     }
-    return Reach::untold;
+    // All of one within the other: the other's movements besides it net against it.
+    for (const auto& [within, rest, whole] : { std::tuple (&mineAlone, &theirsAlone, mine), std::tuple (&theirsAlone, &mineAlone, kept) })
+        if (within->empty() && ! onBoth.empty())
+            if (const auto reach = reached (*rest, { -whole }); reach != Reach::no)
+                for (const auto move : onBoth)
+                    mayTake (move, reach);
+    share.all = false;
+    for (const auto& [move, reach] : taken)
+        if (reach != Reach::no)
+            (reach == Reach::yes ? share.may : share.untold).insert (move);
+    if (share.may.empty())
+        return share.untold.empty() ? Reach::yes : Reach::untold;
+    return Reach::no;
 }
 } // namespace
 
@@ -470,7 +597,7 @@ bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& s
 } // namespace
 
 
-Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow)
+Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow, MayShare* share)
 {
     if (stored.id == ownRow)
         return Holds::no;
@@ -488,7 +615,8 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
     // stored under that day, its fetch under its own).
     if (stored.hasFacts && (daysApart (stored, statement) == 0 || sameDays) && agrees (opening, stored.opening) && ! differs (statement.page, stored.page))
         return Holds::yes;
-    const auto follow = followByBalances (stored, statement);
+    MayShare shared;
+    const auto follow = followByBalances (stored, statement, shared);
     if (follow == Reach::yes)
         return Holds::no;
     // Where the balances were too costly to search, the days below can only say the two may
@@ -509,18 +637,27 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
     // were booked (its days reach back to them): neither holds the other's entries, and an entry
     // on both is for the balances and the bank's reference to decide.
     const bool oneAfterTheOther = (theirs.to < day && agrees (opening, stored.closing)) || (mine.to < stored.day && agrees (closing, stored.opening));
-    return oneAfterTheOther ? Holds::no : meet;
+    if (oneAfterTheOther)
+        return Holds::no;
+    if (share != nullptr)
+        *share = shared;
+    return meet;
 }
 
 
 
-std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow, std::set<int>& untold)
+std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, int ownRow, std::set<int>& untold,
+                         std::map<int, MayShare>& shares)
 {
     std::set<int> holders;
     for (const auto* candidate : candidates)
-        switch (mayHold (*candidate, statement, ownRow))
+        switch (MayShare share; mayHold (*candidate, statement, ownRow, &share))
         {
-            case Holds::yes: holders.insert (candidate->id); break;
+            case Holds::yes:
+                holders.insert (candidate->id);
+                if (! share.all)
+                    shares[candidate->id] = std::move (share);
+                break;
             case Holds::untold: untold.insert (candidate->id); break;
             case Holds::no: break;
         }

@@ -709,6 +709,70 @@ std::vector<Pair> pairs()
                      "IZP-2026-0355:34,IZP-2026-0356:33", "entry" });
     out.push_back ({ "a payment on each of a day's two runs sharing too many large amounts to search, the later run first", lateLarge, earlyLarge, 33, 0, 1,
                      "IZP-2026-0356:34,IZP-2026-0355:33", "entry" });
+    // The same with a 10.00 in and out on both, which net to nothing at once: that tells nothing
+    // of the 60.00, still too costly to search, so it is asked, never taken as booked.
+    const auto withTens = [&] (Stmt run, const String& references) {
+        auto in = on (q, "2026-12-11", "10.00", references + "01"), out = on (Entry(), "2026-12-11", "10.00", references + "02");
+        out.debit = true;
+        run.entries.push_back (in);
+        run.entries.push_back (out);
+        return run;
+    };
+    out.push_back ({ "a payment on each of a day's two runs sharing too many large amounts to search and a 10.00 in and out", withTens (earlyLarge, "SI00 8"),
+                     withTens (lateLarge, "SI00 9"), 35, 0, 1, "IZP-2026-0355:36,IZP-2026-0356:35", "entry" });
+    // The day's two runs, each with the customer's 60.00, the bank's charge (the first's giving
+    // only its value day, the evening before) and amounts in and out of other references that
+    // net to nothing. Only those could lie on both runs, between the first's closing and the
+    // second's opening, the very same balance: no choice of the amounts on both that takes the
+    // 60.00 or the charge nets so, so each run books them as its own, in either order and in one
+    // file, twins too. A week over the two runs holds every entry of both.
+    const auto runWith = [&] (const String& label, long long opening, const String& chargeValued, const String& references,
+                              const StringArray& netted, int sixties) {
+        Stmt run { label, "2026-12-11", {}, {}, opening, { bankCharge (chargeValued == "2026-12-11" ? chargeValued : String(), chargeValued) } };
+        for (int i = 0; i < sixties; ++i)
+            run.entries.insert (run.entries.begin(), sixtyRun);
+        for (int i = 0; i < netted.size(); ++i)
+        {
+            auto in = on (q, "2026-12-11", netted[i], references + String (2 * i + 1)),
+                 out = on (Entry(), "2026-12-11", netted[i], references + String (2 * i + 2));
+            out.debit = true;
+            run.entries.push_back (in);
+            run.entries.push_back (out);
+        }
+        return run;
+    };
+    struct Netting
+    {
+        const char* what;
+        StringArray netted;
+        int sixties;
+    };
+    // The rows' texts stay for the process, as the literals of the other rows do.
+    static std::deque<std::string> runTexts;
+    const auto kept = [] (const String& text) { return runTexts.emplace_back (text.toStdString()).c_str(); };
+    for (const auto& [what, netted, sixties] : { Netting { "a 10.00 in and out", { "10.00" }, 1 },
+                                                 Netting { "a 10.00 and a 20.00 in and out", { "10.00", "20.00" }, 1 },
+                                                 Netting { "twin 60.00s and a 10.00 in and out", { "10.00" }, 2 } })
+    {
+        const auto early = runWith ("IZP-2026-0353", 100000, "2026-12-10", "SI00 8", netted, sixties),
+                   late = runWith ("IZP-2026-0354", 100000 + 6000 * sixties - 120, "2026-12-11", "SI00 9", netted, sixties);
+        const int n = (int) early.entries.size();
+        const String rows = "IZP-2026-0353:" + String (n) + ",IZP-2026-0354:" + String (n), backwards = "IZP-2026-0354:" + String (n) + ",IZP-2026-0353:" + String (n);
+        const String prefix = String ("a payment on each of a day's two runs, ") + what + " on both";
+        for (const bool oneFile : { false, true })
+        {
+            const auto suffix = String (oneFile ? ", in one file" : "");
+            out.push_back ({ kept (prefix + suffix), early, late, n, 0, 0, kept (rows), "", oneFile });
+            out.push_back ({ kept (prefix + ", the later run first" + suffix), late, early, n, 0, 0, kept (backwards), "", oneFile });
+        }
+        auto week = periodOf (early, "2026-12-07", "2026-12-13");
+        week.id = "TED-1207";
+        week.entries.insert (week.entries.end(), late.entries.begin(), late.entries.end());
+        out.push_back ({ kept (prefix + ", the week over them after them"), File { early, late }, week, 0, 2 * n, 0,
+                         kept (rows + ",TED-1207:0") });
+        out.push_back ({ kept (prefix + ", after the week over them"), week, File { early, late }, 0, 2 * n, 0,
+                         kept ("TED-1207:" + String (2 * n) + ",IZP-2026-0353:0,IZP-2026-0354:0") });
+    }
 
     // 20. A correction pairs the rows it no longer holds with the entries that agree with them
     // most over the whole statement, whatever order it lists them in: the stored 40.00 whose
@@ -2285,46 +2349,6 @@ TEST (BankaRepeats, TwoWorkstationsWordsOnOneLeftEntryBookItOnce)
     const auto label = booked[0].upToFirstOccurrenceOf ("|", false, false), id = booked[0].fromFirstOccurrenceOf ("|", false, false);
     said.sort (false);
     EXPECT_EQ (said, StringArray ("0|125" + decimalSeparator() + "00 Kupec P SI0031-1-20261: ImportBank_zeKnjizena" + label + " 2026-12-04", id + "|"));
-}
-
-namespace bank_repeats
-{
-/** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
-std::vector<Pair> unmendedPairs()
-{
-    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
-        e.bookingDay = e.valueDay = day;
-        e.amount = amount;
-        e.reference = reference;
-        return e;
-    };
-    std::vector<Pair> out;
-    // Known unmended: a day's two runs, the second opening where the first closed, each with the
-    // customer's 60.00, the bank's charge (the first's giving only its value day, the evening
-    // before) and a 10.00 in and a 10.00 out of other references. The two 10.00s on both net to nothing, so the
-    // balances are taken to prove nothing and the days decide that the first may hold the
-    // second's entries: the second 60.00 is told booked (3 rows for 4). Only the 10.00s could
-    // lie on both; no choice of the others nets to the 60.00 or the charge. As far as read: which
-    // stored statement may hold entries is told for a statement whole (`followByBalances` and
-    // `mayHold` in src/bank/StatementHolders.cpp), not for each movement the two could share.
-    const auto runOfTens = [&] (const String& label, long long opening, const String& chargeValued, const String& references) {
-        auto tenIn = on (Entry(), "2026-12-11", "10.00", references + "1"), tenOut = on (Entry(), "2026-12-11", "10.00", references + "2");
-        tenIn.payer = "Kupec Q";
-        tenIn.account = kPayerQ;
-        tenOut.debit = true;
-        return Stmt { label, "2026-12-11", {}, {}, opening,
-                      { on (Entry(), "2026-12-11", "60.00", "SI00 60"), bankCharge (chargeValued == "2026-12-11" ? chargeValued : String(), chargeValued), tenIn, tenOut } };
-    };
-    out.push_back ({ "a payment on each of a day's two runs, a 10.00 in and out on both", runOfTens ("IZP-2026-0353", 100000, "2026-12-10", "SI00 8"),
-                     runOfTens ("IZP-2026-0354", 105880, "2026-12-11", "SI00 9"), 4, 0, 0, "IZP-2026-0353:4,IZP-2026-0354:4" });
-    return out;
-}
-} // namespace bank_repeats
-
-// Known unmended: the pairs above, each as the statement-pair table expects it.
-TEST (BankaRepeats, DISABLED_EachUnmendedPairBooksEveryPaymentOnce)
-{
-    expectEachPairBooksEveryPaymentOnce (unmendedPairs());
 }
 
 // One file holding a statement of the other account, then a day's statement with one amount
