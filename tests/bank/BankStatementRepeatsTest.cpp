@@ -1337,13 +1337,15 @@ std::vector<Pair> pairs()
         out.push_back ({ "the month's first day after the month opening on it", monthOfFirst,
                          Stmt { "IZP-1201", "2026-12-01", {}, "10", 100000, { first } }, 0, 1, 0, "MES-12:3,IZP-1201:0" });
         // The run of the opening balance's day whose balances lie on the month's way holds the
-        // month's entry of that day; where the month books an entry on that day, it holds the
-        // day, and a run of the day off its way is the bank's two statements disagreeing.
+        // month's entry of that day. Where the month books an entry on that day, it holds the
+        // day, and a run of the day off its way disagrees with it; still, a wrong run writes a
+        // payment's amount or day otherwise, never its payer or reference, and the run's charge
+        // names none of the month's payments: it is the run's own, booked.
         out.push_back ({ "a run of the month's opening balance's day on its way, after it", month,
                          Stmt { "IZP-1130", "2026-11-30", {}, "9", 100000, { supplier } }, 0, 1, 0, "MES-12:2,IZP-1130:0" });
         const auto monthBookingOnIt = byBalances (Stmt { "MES-12", "2026-12-01", {}, {}, 100000, { supplier, valuedAlone (charge) } }, "2026-11-30", "2026-12-31");
-        out.push_back ({ "a run of the day before the month off its way, the month booking an entry on that day", monthBookingOnIt, runBefore, 0, 0, 1,
-                         "MES-12:2", "entry" });
+        out.push_back ({ "a run of the day before the month off its way, the month booking an entry on that day", monthBookingOnIt, runBefore, 1, 0, 0,
+                         "MES-12:2,IZP-1130:1" });
     }
     return out;
 }
