@@ -377,10 +377,12 @@ Reach someNetToNothing (const std::vector<juce::int64>& moves)
 
 /** Whether the balances prove that the stored statement and this one follow one another, so
     that neither holds the other's entries whatever their days: one opens where the other closed,
-    each one's entries (the stored one's rows) count its whole movement, and no entries the two
-    could share net to nothing. Entries on both would lie between the one's opening and the
-    other's closing, the very same balance, so they would. Untold where the search of what the
-    two could share costs too much. */
+    this one's entries count its whole movement, and no entries the two could share net to
+    nothing. Entries on both would lie between the one's opening and the other's closing, the
+    very same balance, so they would. What the two could share is this one's entries alike to
+    the stored one's rows, or, where those rows do not show all it holds (entries of it booked on
+    another statement's rows), any of this one's entries. Untold where the search of what the two
+    could share costs too much. */
 Reach followByBalances (const StoredStatement& stored, const Banka::Statement& statement)
 {
     const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
@@ -395,12 +397,14 @@ Reach followByBalances (const StoredStatement& stored, const Banka::Statement& s
         ++theirs[move];
         shown += move;
     }
-    // Rows booked on another statement are not on it: what it holds is then not all in view.
-    if (stored.opening.getLargeIntValue() + shown != stored.closing.getLargeIntValue())
-        return Reach::no;
+    // Rows booked on another statement are not on it: any entry of this one may then be one of
+    // those it holds out of view.
+    const bool allInView = stored.opening.getLargeIntValue() + shown == stored.closing.getLargeIntValue();
     std::vector<juce::int64> onBoth;
     for (const auto& item : statement.items)
-        if (const auto at = theirs.find (movementOf (item.debit, item.amount)); at != theirs.end() && at->second > 0)
+        if (const auto move = movementOf (item.debit, item.amount); ! allInView)
+            onBoth.push_back (move);
+        else if (const auto at = theirs.find (move); at != theirs.end() && at->second > 0)
         {
             --at->second;
             onBoth.push_back (at->first);
