@@ -1225,6 +1225,37 @@ std::vector<Pair> pairs()
                 out.push_back ({ kept (String (road.what) + " by its balances' days opening where the day closed, after the day and a later day" + in),
                                  File { day, later }, longer, n - 2, 2, 0, kept (rows (day, (int) day.entries.size(), later, 2, longer, n - 2)), "", oneFile });
             }
+        // The second account's month, exported again with the bank's references, and the day
+        // before it closing where it opens, in one file after a later day that holds two of the
+        // month's entries: the day's charge and supplier's payment are its own, not asked beside
+        // the month's charges and payments of other days.
+        const auto referenced = [] (Entry e, const String& reference) {
+            e.acctSvcrRef = reference;
+            return e;
+        };
+        const auto paid = [&] (const String& day, const String& amount, const String& reference) {
+            return with (party (on (Entry(), day, amount, reference), "Dobavitelj S", "SI56191000000000248"), [] (Entry& e) { e.debit = true; });
+        };
+        const auto customer = with (on (Entry(), "2026-12-04", "125.00", "SI00 40"), [] (Entry& e) { e.valueDay = "2026-12-03"; });
+        Stmt laterB { "IZP-B-1204", "2026-12-04", {}, "11", 4964994, { referenced (customer, "B40"), referenced (paid ("2026-12-04", "56.08", "SI00 941"), "B41") } };
+        Stmt monthB { "MES-B-12", "2026-12-01", {}, {}, 5024344,
+                      { referenced (valued (paid ("2026-12-01", "210.17", "SI00 934"), "2026-12-01", false), "B34"),
+                        referenced (valued (paid ("2026-12-02", "374.35", "SI00 935"), "2026-12-02", false), "B35"),
+                        referenced (valued (paid ("2026-12-03", "131.58", "SI00 936"), "2026-12-03", false), "B36"),
+                        referenced (valued (bankCharge ({}, "2026-12-02"), "2026-12-02", false), "B37"),
+                        referenced (valued (on (Entry(), "2026-12-02", "125.00", "SI00 38"), "2026-12-02", false), "B38"),
+                        referenced (valued (bankCharge ({}, "2026-12-02"), "2026-12-02", false), "B39"),
+                        referenced (valued (customer, "2026-12-03", false), "B40"), referenced (valued (paid ("2026-12-04", "56.08", "SI00 941"), "2026-12-04", false), "B41"),
+                        referenced (valued (vinoteka ("2026-12-06", "SI00 42"), "2026-12-06", false), "B42") } };
+        monthB.openingDay = "2026-11-30";
+        monthB.closingDay = "2026-12-31";
+        Stmt dayB { "IZP-B-1130-E", "2026-11-30", {}, "6", 4965805,
+                    { referenced (party (on (Entry(), "2026-11-30", "818.33", "SI00 31"), "Kmetija Kovač", kPayerQ), "B31"),
+                      referenced (bankCharge ("2026-11-30", "2026-11-30"), "B32"), referenced (paid ("2026-11-30", "231.74", "SI00 933"), "B33") } };
+        for (auto* s : { &laterB, &monthB, &dayB })
+            s->account = kOwnB;
+        out.push_back ({ "the second account's day closing where its month opens, in one file after a later day, the bank's references on all", laterB,
+                         File { monthB, dayB }, 10, 2, 0, "IZP-B-1204:2,MES-B-12:7,IZP-B-1130-E:3" });
     }
     return out;
 }
