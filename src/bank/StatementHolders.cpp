@@ -472,14 +472,16 @@ std::map<juce::int64, Reach> choicesTaking (const std::vector<juce::int64>& move
 }
 
 /** What the balances tell of the entries the stored statement and this one could share where
-    one opens where the other closed, each one's entries (the stored one's rows) counting its
-    whole movement. Entries on both would lie between the earlier one's closing and the later
-    one's opening, the very same balance: some of those they share net to nothing (the later
-    reaching on past the earlier's end), or add up to the later one's closing less the earlier
-    one's opening (the later beginning before the earlier and ending within it); or all of one
-    lies within the other, the rest of that one netting against it. `share` then tells which
-    movements may be shared: yes where none may (the two follow one another, neither holds the
-    other's entries), untold where the search could tell none, no otherwise. */
+    one opens where the other closed, this one's entries counting its whole movement. Entries on
+    both would lie between the earlier one's closing and the later one's opening, the very same
+    balance: some of those they share net to nothing (the later reaching on past the earlier's
+    end), or add up to the later one's closing less the earlier one's opening (the later
+    beginning before the earlier and ending within it); or all of one lies within the other, the
+    rest of that one netting against it. What the two could share is this one's entries alike to
+    the stored one's rows, or, where those rows do not show all it holds (entries of it booked on
+    another statement's rows), any of this one's entries. `share` then tells which movements may
+    be shared: yes where none may (the two follow one another, neither holds the other's
+    entries), untold where the search could tell none, no otherwise. */
 Reach followByBalances (const StoredStatement& stored, const Banka::Statement& statement, MayShare& share)
 {
     const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
@@ -494,12 +496,14 @@ Reach followByBalances (const StoredStatement& stored, const Banka::Statement& s
         ++theirs[move];
         shown += move;
     }
-    // Rows booked on another statement are not on it: what it holds is then not all in view.
-    if (stored.opening.getLargeIntValue() + shown != stored.closing.getLargeIntValue())
-        return Reach::no;
+    // Rows booked on another statement are not on it: any entry of this one may then be one of
+    // those it holds out of view.
+    const bool allInView = stored.opening.getLargeIntValue() + shown == stored.closing.getLargeIntValue();
     std::vector<juce::int64> onBoth, mineAlone;
     for (const auto& item : statement.items)
-        if (const auto at = theirs.find (movementOf (item.debit, item.amount)); at != theirs.end() && at->second > 0)
+        if (const auto move = movementOf (item.debit, item.amount); ! allInView)
+            onBoth.push_back (move);
+        else if (const auto at = theirs.find (move); at != theirs.end() && at->second > 0)
         {
             --at->second;
             onBoth.push_back (at->first);
@@ -526,9 +530,10 @@ Reach followByBalances (const StoredStatement& stored, const Banka::Statement& s
         for (const auto& [move, reach] : choicesTaking (onBoth, { 0, laterClosing - earlierOpening }))
             mayTake (move, reach);
     }
-    // All of one within the other: the other's movements besides it net against it.
+    // All of one within the other: the other's movements besides it net against it. Told only
+    // where the stored one's rows show all it holds: its movement out of view is no choice.
     for (const auto& [within, rest, whole] : { std::tuple (&mineAlone, &theirsAlone, mine), std::tuple (&theirsAlone, &mineAlone, kept) })
-        if (within->empty() && ! onBoth.empty())
+        if (allInView && within->empty() && ! onBoth.empty())
             if (const auto reach = reached (*rest, { -whole }); reach != Reach::no)
                 for (const auto move : onBoth)
                     mayTake (move, reach);

@@ -1347,6 +1347,111 @@ std::vector<Pair> pairs()
         out.push_back ({ "a run of the day before the month off its way, the month booking an entry on that day", monthBookingOnIt, runBefore, 1, 0, 0,
                          "MES-12:2,IZP-1130:1" });
     }
+    {
+        // A day's final statement closing where the month opens, the month known by its balances'
+        // days alone (its opening dated that day) and giving value days alone: the bank's charges
+        // it values on that day were booked on or after its first day, and its two entries of a
+        // later day are held on that day's statement, so its rows do not show all it holds. The
+        // balances prove the day and the month follow one another: the day's entries are all its
+        // own, its charges and its customer's 125.00 (another reference than the month's) too.
+        // The same where the month is a week, holds one charge, or gives the charges' booking day.
+        const auto valued = [] (Entry e, const String& day, bool bookingDay) {
+            e.bookingDay = bookingDay ? juce::jmax (day, String ("2026-12-01")) : String();
+            e.valueDay = day;
+            return e;
+        };
+        const auto party = [] (Entry e, const String& name, const String& account) {
+            e.payer = name;
+            e.account = account;
+            return e;
+        };
+        const auto vinoteka = [&] (const String& day, const String& reference) {
+            return party (on (Entry(), day, "125.00", reference), "Vinoteka R d.o.o.", "SI56191000000000151");
+        };
+        const auto supplier = with (party (on (Entry(), "2026-12-03", "225.92", "SI00 924"), "Dobavitelj S", "SI56191000000000248"),
+                                    [] (Entry& e) { e.debit = true; });
+        struct Three
+        {
+            Stmt day, longer, later;
+        };
+        const auto three = [&] (bool week, int charges, bool bookingDays) {
+            const auto charge = bankCharge ("2026-11-30", "2026-11-30");
+            Stmt longer { week ? "TED-A-49" : "MES-A-12", "2026-12-01", {}, {}, 5105044,
+                          { valued (on (Entry(), "2026-12-01", "60.00", "SI00 17"), "2026-12-01", bookingDays),
+                            valued (vinoteka ("2026-12-01", "SI00 18"), "2026-12-01", bookingDays) } };
+            Stmt day { "IZP-A-1130", "2026-11-30", {}, "6", 5105044 - 12500 + 120 * charges, {} };
+            for (int c = 0; c < charges; ++c)
+            {
+                longer.entries.push_back (valued (charge, "2026-11-30", bookingDays));
+                day.entries.push_back (charge);
+            }
+            day.entries.push_back (vinoteka ("2026-11-30", "SI00 16"));
+            for (const auto& e : { valued (party (on (Entry(), "2026-11-30", "60.00", "SI00 21"), "Kmetija Kovač", kPayerQ), "2026-11-30", bookingDays),
+                                   valued (on (Entry(), "2026-12-02", "35.50", "SI00 22"), "2026-12-02", bookingDays),
+                                   valued (bankCharge ("2026-12-03", "2026-12-03"), "2026-12-03", bookingDays), valued (supplier, "2026-12-03", bookingDays) })
+                longer.entries.push_back (e);
+            longer.openingDay = "2026-11-30";
+            longer.closingDay = week ? "2026-12-06" : "2026-12-31";
+            const long long closing = 5105044 + 28050 - 120 * charges - 22712;
+            return Three { day, longer, Stmt { "IZP-A-1203", "2026-12-03", {}, "9", closing + 22712, { bankCharge ("2026-12-03", "2026-12-03"), supplier } } };
+        };
+        struct Road
+        {
+            const char* what;
+            bool week;
+            int charges;
+            bool bookingDays;
+        };
+        for (const auto& road : { Road { "the month", false, 2, false }, Road { "the week", true, 2, false }, Road { "the month with one charge", false, 1, false },
+                                  Road { "the month giving booking days", false, 2, true } })
+            for (const bool oneFile : { false, true })
+            {
+                const auto [day, longer, later] = three (road.week, road.charges, road.bookingDays);
+                const auto n = (int) longer.entries.size();
+                const auto rows = [&] (const Stmt& a, int na, const Stmt& b, int nb, const Stmt& c, int nc) {
+                    return String (a.id + ":" + String (na) + "," + b.id + ":" + String (nb) + "," + c.id + ":" + String (nc));
+                };
+                static std::deque<std::string> texts;
+                const auto kept = [] (const String& text) { return texts.emplace_back (text.toStdString()).c_str(); };
+                const String in = oneFile ? ", in one file" : "";
+                out.push_back ({ kept ("the day closing where " + String (road.what) + " by its balances' days opens, after it and a later day" + in),
+                                 File { later, longer }, day, (int) day.entries.size(), 0, 0, kept (rows (later, 2, longer, n - 2, day, (int) day.entries.size())), "",
+                                 oneFile, n });
+                out.push_back ({ kept (String (road.what) + " by its balances' days opening where the day closed, after the day and a later day" + in),
+                                 File { day, later }, longer, n - 2, 2, 0, kept (rows (day, (int) day.entries.size(), later, 2, longer, n - 2)), "", oneFile });
+            }
+        // The second account's month, exported again with the bank's references, and the day
+        // before it closing where it opens, in one file after a later day that holds two of the
+        // month's entries: the day's charge and supplier's payment are its own, not asked beside
+        // the month's charges and payments of other days.
+        const auto referenced = [] (Entry e, const String& reference) {
+            e.acctSvcrRef = reference;
+            return e;
+        };
+        const auto paid = [&] (const String& day, const String& amount, const String& reference) {
+            return with (party (on (Entry(), day, amount, reference), "Dobavitelj S", "SI56191000000000248"), [] (Entry& e) { e.debit = true; });
+        };
+        const auto customer = with (on (Entry(), "2026-12-04", "125.00", "SI00 40"), [] (Entry& e) { e.valueDay = "2026-12-03"; });
+        Stmt laterB { "IZP-B-1204", "2026-12-04", {}, "11", 4964994, { referenced (customer, "B40"), referenced (paid ("2026-12-04", "56.08", "SI00 941"), "B41") } };
+        Stmt monthB { "MES-B-12", "2026-12-01", {}, {}, 5024344,
+                      { referenced (valued (paid ("2026-12-01", "210.17", "SI00 934"), "2026-12-01", false), "B34"),
+                        referenced (valued (paid ("2026-12-02", "374.35", "SI00 935"), "2026-12-02", false), "B35"),
+                        referenced (valued (paid ("2026-12-03", "131.58", "SI00 936"), "2026-12-03", false), "B36"),
+                        referenced (valued (bankCharge ({}, "2026-12-02"), "2026-12-02", false), "B37"),
+                        referenced (valued (on (Entry(), "2026-12-02", "125.00", "SI00 38"), "2026-12-02", false), "B38"),
+                        referenced (valued (bankCharge ({}, "2026-12-02"), "2026-12-02", false), "B39"),
+                        referenced (valued (customer, "2026-12-03", false), "B40"), referenced (valued (paid ("2026-12-04", "56.08", "SI00 941"), "2026-12-04", false), "B41"),
+                        referenced (valued (vinoteka ("2026-12-06", "SI00 42"), "2026-12-06", false), "B42") } };
+        monthB.openingDay = "2026-11-30";
+        monthB.closingDay = "2026-12-31";
+        Stmt dayB { "IZP-B-1130-E", "2026-11-30", {}, "6", 4965805,
+                    { referenced (party (on (Entry(), "2026-11-30", "818.33", "SI00 31"), "Kmetija Kovač", kPayerQ), "B31"),
+                      referenced (bankCharge ("2026-11-30", "2026-11-30"), "B32"), referenced (paid ("2026-11-30", "231.74", "SI00 933"), "B33") } };
+        for (auto* s : { &laterB, &monthB, &dayB })
+            s->account = kOwnB;
+        out.push_back ({ "the second account's day closing where its month opens, in one file after a later day, the bank's references on all", laterB,
+                         File { monthB, dayB }, 10, 2, 0, "IZP-B-1204:2,MES-B-12:7,IZP-B-1130-E:3" });
+    }
     return out;
 }
 } // namespace bank_repeats
