@@ -281,13 +281,35 @@ Span commonDaysProven (const DatedWay& part, const DatedWay& whole)
             matched += move;
         }
     juce::int64 wholeStart = *whole.opening;
+    std::unordered_map<juce::int64, int> shownOnThem;
     for (const auto& [day, move] : whole.moves)
         if (day < common.from)
             wholeStart += move;
         else if (day <= common.to)
+        {
             inWhole.moves.push_back (move);
+            ++shownOnThem[move];
+        }
     if (whole.unshown != 0)
-        inWhole.moves.push_back (whole.unshown);
+    {
+        // The movements of those days on the part that the whole's rows do not show are, where
+        // they add up to exactly what its rows do not show, that very movement: each one of the
+        // whole's. Otherwise what its rows do not show is one movement more, of a day not known.
+        std::vector<juce::int64> notShown;
+        juce::int64 notShownSum = 0;
+        for (const auto move : inPart.moves)
+            if (auto at = shownOnThem.find (move); at != shownOnThem.end() && at->second > 0)
+                --at->second;
+            else
+            {
+                notShown.push_back (move);
+                notShownSum += move;
+            }
+        if (! notShown.empty() && notShownSum == whole.unshown)
+            inWhole.moves.insert (inWhole.moves.end(), notShown.begin(), notShown.end());
+        else
+            inWhole.moves.push_back (whole.unshown);
+    }
     inPart.opening = start;
     inPart.closing = start + matched;
     inWhole.opening = wholeStart;

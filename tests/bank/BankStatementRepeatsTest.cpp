@@ -1107,6 +1107,24 @@ std::vector<Pair> pairs()
                          File { Stmt { "IZP-1119", "2026-11-19", {}, {}, before, { thursday } }, monthAfterThursday },
                          Stmt { "IZP-1120-2", "2026-11-20", {}, {}, before + 6000 + 2000 - 5083, { byAccount (fridayEntry) } }, 0, 1, 0,
                          "IZP-1119:1,MES-11:20,IZP-1120-2:0", "", false, 21 });
+        // The week stored after Thursday's statement, which holds two of the week's entries on
+        // its own rows, then the month: what the week's rows do not show is exactly the month's
+        // two entries of Thursday, so the balances tie the two over the days both hold, and the
+        // entries whose payers the two name by no fact in common are recognised there.
+        const auto debit = [] (Entry e) { e.debit = true; return e; };
+        const auto mondayIn = on (q, "2026-11-30", "889.31", "SI00 41"), tuesdayOut = debit (on (Entry(), "2026-12-01", "312.54", "SI00 942"));
+        const auto thursdayIn = on (q, "2026-12-03", "617.07", "SI00 45"), thursdayAgain = on (Entry(), "2026-12-03", "308.84", "SI00 46");
+        const auto lastOut = debit (on (q, "2026-12-04", "74.85", "SI00 947"));
+        Stmt weekFromNovember { "TED-1130", "2026-11-30", {}, {}, 100000,
+                                { byAccount (mondayIn), byName (tuesdayOut), byName (thursdayIn), byAccount (thursdayAgain), byAccount (lastOut) } };
+        weekFromNovember.from = "2026-11-30";
+        weekFromNovember.to = "2026-12-06";
+        Stmt december { "MES-12", "2026-12-01", {}, {}, 188931, { byAccount (tuesdayOut), thursdayIn, thursdayAgain, byName (lastOut) } };
+        december.from = "2026-12-01";
+        december.to = "2026-12-31";
+        out.push_back ({ "the month naming payers otherwise than the week, stored after Thursday's statement that holds two of the week's entries",
+                         File { Stmt { "IZP-1203", "2026-12-03", {}, {}, 157677, { thursdayIn, thursdayAgain } }, weekFromNovember }, december, 0, 4, 0,
+                         "IZP-1203:2,TED-1130:3,MES-12:0", "", false, 5 });
     }
     {
         // A day's statement and the week that holds it write the bank's charge, which carries no
