@@ -524,7 +524,7 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
             }
             if (! mineDated)
                 mineDated = datedWayOf (statement);
-            const auto theirs = datedWayOf (*candidate);
+            const auto theirs = datedWayOf (*candidate, known.known.stored.get());
             if (auto days = commonDaysProven (theirs, *mineDated); days.from.isNotEmpty())
                 tiedOn[candidate->id] = days;
             else if (days = commonDaysProven (*mineDated, theirs); days.from.isNotEmpty())

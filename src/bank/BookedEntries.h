@@ -178,7 +178,9 @@ private:
 /** What the import read for one statement before deciding: its own account, the stored statements
     of that account from a day before its day (or its period, FrToDt) to a day after it and those
     whose period meets its days wherever their own day lies, each with its rows, and the entries
-    alike to its own. The stored statements are read once for the file, for all its statements of
+    alike to its own. A week or month among them whose rows do not show all its movement brings
+    the stored statements within its days too, whose rows date that movement; they are in
+    `stored`, not among the candidates. The stored statements are read once for the file, for all its statements of
     the account, and shared by them (`stored`). */
 struct Known
 {

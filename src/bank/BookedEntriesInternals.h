@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -117,6 +118,10 @@ struct DatedWay
 /** The dated way of a statement read, and of a stored one from its rows. */
 DatedWay datedWayOf (const Banka::Statement& statement);
 DatedWay datedWayOf (const StoredStatement& stored);
+/** The dated way of a stored statement whose rows do not show all its movement, that movement
+    dated by the rows of those days on `others` (the account's stored statements read) where they
+    add up to it exactly. */
+DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredStatement>* others);
 
 /** The days both statements hold bookings of, where the balances prove the two run through them
     as one account's movement: `part`'s balance at the start of those days (its opening and its

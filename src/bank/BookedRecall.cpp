@@ -93,6 +93,15 @@ void forEachStoredAround (const LookUp& lookUp, int account, const std::vector<S
     }
 }
 
+/** Whether a stored statement of more than one day (a week, a month) reaches past the days read
+    for a file (joinedDays): what a day's statement holds lies within the days read already. */
+bool reachesPast (const Span& span, const std::vector<Span>& days)
+{
+    if (span.from.isEmpty() || span.from >= span.to)
+        return false;
+    return std::none_of (days.begin(), days.end(), [&span] (const Span& d) { return d.from <= span.from && span.to <= d.to; });
+}
+
 /** The stored statements of `account` of no day under one of the labels of `statements` that have
     none, each handed to `take` with its row. */
 void forEachStoredUndated (const LookUp& lookUp, int account, const std::vector<Banka::Statement>& statements, const std::vector<size_t>& members,
@@ -230,9 +239,28 @@ void recallAccount (const LookUp& lookUp, const std::vector<Banka::Statement>& s
     std::vector<Span> spans;
     for (auto n : members)
         spans.push_back (daysRead (statements[n]));
-    forEachStoredAround (lookUp, account, joinedDays (spans), keep);
+    const auto days = joinedDays (spans);
+    forEachStoredAround (lookUp, account, days, keep);
     forEachStoredUndated (lookUp, account, statements, members, keep);
     readRows (lookUp, *stored);
+    // A week or a month around the file's days whose rows do not show all its movement holds
+    // the rest on the statements within its days: those are read too, once, for the days of
+    // that movement.
+    std::vector<Span> unshownOn;
+    for (const auto& s : *stored)
+        if (const auto span = spanOf (s); reachesPast (span, days) && detail::datedWayOf (s).unshown != 0)
+            unshownOn.push_back (span);
+    if (! unshownOn.empty())
+    {
+        std::deque<StoredStatement> within;
+        forEachStoredAround (lookUp, account, joinedDays (unshownOn), [&] (const juce::XmlElement&, StoredStatement s) {
+            if (ids.insert (s.id).second)
+                within.push_back (std::move (s));
+        });
+        readRows (lookUp, within);
+        for (auto& s : within)
+            stored->push_back (std::move (s));
+    }
     std::unordered_map<int, const StoredEntry*> readAlready;
     for (const auto& statement : *stored)
         for (const auto& row : statement.rows)
@@ -468,8 +496,18 @@ Written writtenStamp (const LookUp& lookUp, const std::vector<Banka::Statement>&
         std::vector<Span> spans;
         for (auto n : members)
             spans.push_back (daysRead (statements[n]));
-        forEachStoredAround (lookUp, account, joinedDays (spans), keep);
+        const auto days = joinedDays (spans);
+        std::vector<Span> past;
+        forEachStoredAround (lookUp, account, days, [&] (const juce::XmlElement& row, const StoredStatement& s) {
+            keep (row, s);
+            if (const auto span = spanOf (s); reachesPast (span, days))
+                past.push_back (span);
+        });
         forEachStoredUndated (lookUp, account, statements, members, keep);
+        // Those within a week or month around the days, which the recall reads where its rows
+        // do not show all its movement: a superset of what it read.
+        if (! past.empty())
+            forEachStoredAround (lookUp, account, joinedDays (past), keep);
     }
     stamp.read = std::move (read);
     return stamp;

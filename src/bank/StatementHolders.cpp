@@ -1,11 +1,13 @@
 // Which stored statements may hold a statement's entries, decided by their days and by the
 // arithmetic of their balances; see BookedEntries.h.
 #include "bank/BookedEntriesInternals.h"
+#include "core/DateTime.h"
 
 #include <boost/dynamic_bitset.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -281,13 +283,35 @@ Span commonDaysProven (const DatedWay& part, const DatedWay& whole)
             matched += move;
         }
     juce::int64 wholeStart = *whole.opening;
+    std::unordered_map<juce::int64, int> shownOnThem;
     for (const auto& [day, move] : whole.moves)
         if (day < common.from)
             wholeStart += move;
         else if (day <= common.to)
+        {
             inWhole.moves.push_back (move);
+            ++shownOnThem[move];
+        }
     if (whole.unshown != 0)
-        inWhole.moves.push_back (whole.unshown);
+    {
+        // The movements of those days on the part that the whole's rows do not show are, where
+        // they add up to exactly what its rows do not show, that very movement: each one of the
+        // whole's. Otherwise what its rows do not show is one movement more, of a day not known.
+        std::vector<juce::int64> notShown;
+        juce::int64 notShownSum = 0;
+        for (const auto move : inPart.moves)
+            if (auto at = shownOnThem.find (move); at != shownOnThem.end() && at->second > 0)
+                --at->second;
+            else
+            {
+                notShown.push_back (move);
+                notShownSum += move;
+            }
+        if (! notShown.empty() && notShownSum == whole.unshown)
+            inWhole.moves.insert (inWhole.moves.end(), notShown.begin(), notShown.end());
+        else
+            inWhole.moves.push_back (whole.unshown);
+    }
     inPart.opening = start;
     inPart.closing = start + matched;
     inWhole.opening = wholeStart;
@@ -307,6 +331,47 @@ static Span movementDays (const StoredStatement& stored)
     if (stored.periodFrom.isNotEmpty() && stored.periodTo.isNotEmpty())
         return spanOf (stored.day, stored.periodFrom, stored.periodTo);
     return { stored.day, juce::jmax (stored.day, spanOf (stored).to) };
+}
+
+DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredStatement>* others)
+{
+    auto way = datedWayOf (stored);
+    const auto days = movementDays (stored);
+    if (way.unshown == 0 || ! way.dated || others == nullptr || days.from.isEmpty())
+        return way;
+    // Each payment is booked once, and the account's movement on the stored one's days is all its
+    // own: a row of those days on another statement is one of its entries its rows do not show.
+    // Where such rows add up to exactly what its rows do not show, they are that movement, each
+    // on its own day; otherwise some stay unread, and its day stays unknown. The days of one that
+    // gives no period come from its balances, and an opening dated the day before its movement
+    // (that day's closing) leaves that day out: both readings are tried, the rows decide.
+    std::vector<Span> readings { days };
+    if (stored.periodFrom.isEmpty() && days.from < days.to)
+    {
+        DateTime first;
+        first = days.from;
+        readings.push_back ({ first.toSqlNextDayStart().substring (0, 10), days.to });
+    }
+    for (const auto& reading : readings)
+    {
+        std::vector<std::pair<String, juce::int64>> heldElsewhere;
+        juce::int64 sum = 0;
+        for (const auto& other : *others)
+            if (other.id != stored.id)
+                for (const auto& row : other.rows)
+                    if (row.knowsDays && reading.from <= row.statementBookingDay && row.statementBookingDay <= reading.to)
+                    {
+                        heldElsewhere.push_back ({ row.statementBookingDay, movementOf (row.debit, row.amount) });
+                        sum += heldElsewhere.back().second;
+                    }
+        if (! heldElsewhere.empty() && sum == way.unshown)
+        {
+            way.moves.insert (way.moves.end(), heldElsewhere.begin(), heldElsewhere.end());
+            way.unshown = 0;
+            break;
+        }
+    }
+    return way;
 }
 
 std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders)

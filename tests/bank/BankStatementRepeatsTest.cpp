@@ -1172,6 +1172,50 @@ std::vector<Pair> pairs()
                          File { Stmt { "IZP-1119", "2026-11-19", {}, {}, before, { thursday } }, monthAfterThursday },
                          Stmt { "IZP-1120-2", "2026-11-20", {}, {}, before + 6000 + 2000 - 5083, { byAccount (fridayEntry) } }, 0, 1, 0,
                          "IZP-1119:1,MES-11:20,IZP-1120-2:0", "", false, 21 });
+        // The same where next Tuesday's statement, stored before the month too, holds another of the
+        // month's entries: what the month's rows do not show lies on both sides of Friday, on the
+        // days of the two statements' rows, which add up to exactly that.
+        const auto tuesday = on (q, "2026-11-24", "683.73", "SI00 14");
+        Stmt fewInNovember { "MES-11", "2026-11-01", {}, {}, 100000,
+                             { on (Entry(), "2026-11-16", "325.06", "SI00 1"), thursday, fridayIn, fridayOut, byName (fridayEntry), tuesday } };
+        fewInNovember.from = "2026-11-01";
+        fewInNovember.to = "2026-11-30";
+        out.push_back ({ "Friday's second run naming the payer of the month's entry otherwise, the month after Thursday and the next Tuesday",
+                         File { Stmt { "IZP-1119", "2026-11-19", {}, {}, 132506, { thursday } },
+                                Stmt { "IZP-1124", "2026-11-24", {}, {}, 132506 + 6000 + 2000 - 5083 + 12500, { tuesday } }, fewInNovember },
+                         Stmt { "IZP-1120-2", "2026-11-20", {}, {}, 132506 + 6000 + 2000 - 5083, { byAccount (fridayEntry) } }, 0, 1, 0,
+                         "IZP-1119:1,IZP-1124:1,MES-11:4,IZP-1120-2:0", "", false, 6 });
+        // The same month known by its balances' days alone, its opening dated the last day of
+        // October (that day's closing), and October's last day stored too: that day's row is not
+        // the month's, as the rows of its own days, which add up to what it does not show, tell.
+        auto fewByBalances = fewInNovember;
+        fewByBalances.from = fewByBalances.to = {};
+        fewByBalances.openingDay = "2026-10-31";
+        fewByBalances.closingDay = "2026-11-30";
+        out.push_back ({ "Friday's second run naming the payer of the month's entry otherwise, the month by its balances after October's last day, Thursday and Tuesday",
+                         File { Stmt { "IZP-1031", "2026-10-31", {}, {}, 96000, { on (Entry(), "2026-10-31", "40.00", "SI00 0") } },
+                                Stmt { "IZP-1119", "2026-11-19", {}, {}, 132506, { thursday } },
+                                Stmt { "IZP-1124", "2026-11-24", {}, {}, 132506 + 6000 + 2000 - 5083 + 12500, { tuesday } }, fewByBalances },
+                         Stmt { "IZP-1120-2", "2026-11-20", {}, {}, 132506 + 6000 + 2000 - 5083, { byAccount (fridayEntry) } }, 0, 1, 0,
+                         "IZP-1031:1,IZP-1119:1,IZP-1124:1,MES-11:4,IZP-1120-2:0", "", false, 7 });
+        // The week stored after Thursday's statement, which holds two of the week's entries on
+        // its own rows, then the month: what the week's rows do not show is exactly the month's
+        // two entries of Thursday, so the balances tie the two over the days both hold, and the
+        // entries whose payers the two name by no fact in common are recognised there.
+        const auto debit = [] (Entry e) { e.debit = true; return e; };
+        const auto mondayIn = on (q, "2026-11-30", "889.31", "SI00 41"), tuesdayOut = debit (on (Entry(), "2026-12-01", "312.54", "SI00 942"));
+        const auto thursdayIn = on (q, "2026-12-03", "617.07", "SI00 45"), thursdayAgain = on (Entry(), "2026-12-03", "308.84", "SI00 46");
+        const auto lastOut = debit (on (q, "2026-12-04", "74.85", "SI00 947"));
+        Stmt weekFromNovember { "TED-1130", "2026-11-30", {}, {}, 100000,
+                                { byAccount (mondayIn), byName (tuesdayOut), byName (thursdayIn), byAccount (thursdayAgain), byAccount (lastOut) } };
+        weekFromNovember.from = "2026-11-30";
+        weekFromNovember.to = "2026-12-06";
+        Stmt december { "MES-12", "2026-12-01", {}, {}, 188931, { byAccount (tuesdayOut), thursdayIn, thursdayAgain, byName (lastOut) } };
+        december.from = "2026-12-01";
+        december.to = "2026-12-31";
+        out.push_back ({ "the month naming payers otherwise than the week, stored after Thursday's statement that holds two of the week's entries",
+                         File { Stmt { "IZP-1203", "2026-12-03", {}, {}, 157677, { thursdayIn, thursdayAgain } }, weekFromNovember }, december, 0, 4, 0,
+                         "IZP-1203:2,TED-1130:3,MES-12:0", "", false, 5 });
     }
     {
         // A day's statement and the week that holds it write the bank's charge, which carries no
