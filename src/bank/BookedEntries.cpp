@@ -191,8 +191,9 @@ struct Compared
         otherwise by the balances of both, those of its side within those days, a day either way
         where a value day stands alone (the bank misstated the one payment on one of them, its
         amount and value day alike); on
-        one whose way this one lies on or that lies on this one's and holds the entry's day, those
-        of its side and amount (the balances count the one movement once). A row the entry's bank
+        one whose way this one lies on or that lies on this one's and holds the entry's day (a day
+        either way of its value day where that stands alone), those of its side and amount (the
+        balances count the one movement once). A row the entry's bank
         reference names is shown first: the reference alone proves nothing. */
     std::vector<const StoredEntry*> nestedRows (const Banka::Item& item, const Banka::Statement& statement, const std::set<int>& holders, const Taking& taking)
     {
@@ -204,19 +205,21 @@ struct Compared
             const auto x = detail::dayNumber (a), y = detail::dayNumber (b);
             return x && y ? std::abs (*x - *y) : 2;
         };
+        // A value day that stands alone leaves the booking day a day either way of it.
+        const auto valuedWithin = [] (const String& valued, const Span& days) {
+            const auto n = detail::dayNumber (valued), from = detail::dayNumber (days.from), to = detail::dayNumber (days.to);
+            return n && from && to && *from - 1 <= *n && *n <= *to + 1;
+        };
         for (const auto& [other, onTheWay, shared] : *nested)
         {
             // Balances count booking days: a day either way only where a value day stands alone.
-            const auto from = detail::dayNumber (shared.from), to = detail::dayNumber (shared.to);
             const auto near = [&] (const String& bookedOn, const String& valued) {
-                if (bookedOn.isNotEmpty())
-                    return shared.from <= bookedOn && bookedOn <= shared.to;
-                const auto n = detail::dayNumber (valued);
-                return n && from && to && *from - 1 <= *n && *n <= *to + 1;
+                return bookedOn.isNotEmpty() ? shared.from <= bookedOn && bookedOn <= shared.to : valuedWithin (valued, shared);
             };
             if (onTheWay)
             {
-                if (const auto span = spanOf (*other); span.from <= day && day <= span.to)
+                const auto span = spanOf (*other);
+                if (item.bookingDay.isEmpty() && item.valueDay.isNotEmpty() ? valuedWithin (item.valueDay, span) : span.from <= day && day <= span.to)
                     for (const auto& row : other->rows)
                         if (row.debit == item.debit && row.amount == item.amount && taking.free (row.id))
                             out.push_back (&row);

@@ -1152,6 +1152,49 @@ std::vector<Pair> pairs()
         out.push_back ({ "the week by value days, then its day misstating a payment's amount and value day under the bank's reference", week, day, 0, 1, 1,
                          "TED-1116:3", "entry" });
     }
+    {
+        // The bank misstates a day's payment in its value day alone; the month that holds the
+        // day as it was gives value days alone, the payment's the day before the day's. The day
+        // lies on the month's way, so the month's balances count its one payment of that amount
+        // once: the month's entry, booked a day either way of its value day, is asked beside the
+        // day's row, not booked as a payment of its own.
+        const auto valued = [] (Entry e, const String& day) {
+            e.bookingDay = {};
+            e.valueDay = day;
+            return e;
+        };
+        const auto paid = with (dated (Entry(), "2026-12-01"), [] (Entry& e) {
+            e.debit = true;
+            e.amount = "210.25";
+            e.reference = "SI00 920";
+        });
+        const auto truePaid = with (paid, [] (Entry& e) { e.valueDay = "2026-11-30"; });
+        const auto first = with (dated (Entry(), "2026-12-01"), [] (Entry& e) { e.amount = "20.00"; e.reference = "SI00 19"; });
+        const auto later = with (dated (Entry(), "2026-12-02"), [] (Entry& e) { e.amount = "446.80"; e.reference = "SI00 921"; });
+        for (const bool precedingOnItsDay : { false, true })
+        {
+            Stmt day { "IZP-1201", "2026-12-01", {}, "6", 100000, { first, paid } };
+            if (precedingOnItsDay)
+            {
+                day.openingBalance = "PRCD";
+                day.openingDay = "2026-12-01";
+            }
+            Stmt month { "MES-12", "2026-12-01", {}, {}, 100000, { valued (first, "2026-12-01"), valued (truePaid, "2026-11-30"), valued (later, "2026-12-02") } };
+            month.from = "2026-12-01";
+            month.to = "2026-12-31";
+            out.push_back ({ precedingOnItsDay ? "a day dated by the day before's closing on its own day misstating a payment's value day, then the month by value days"
+                                               : "a day misstating a payment's value day, then the month by value days",
+                             day, month, 1, 1, 1, "IZP-1201:2,MES-12:1", "entry" });
+        }
+        // The same the other way: the week stored, then the statement of its first day giving
+        // value days alone and misstating a payment's value day as the day before the week's.
+        const auto monday = [] (Entry e) { return dated (e, "2026-11-30"); };
+        Stmt week { "TED-1130", "2026-11-30", {}, {}, 100000, { monday (first), monday (paid), later } };
+        week.from = "2026-11-30";
+        week.to = "2026-12-06";
+        const Stmt day { "IZP-1130", "2026-11-30", {}, "5", 100000, { valued (first, "2026-11-30"), valued (paid, "2026-11-29") } };
+        out.push_back ({ "the week, then its day by value days misstating a payment's value day", week, day, 0, 1, 1, "TED-1130:3", "entry" });
+    }
     return out;
 }
 } // namespace bank_repeats
