@@ -86,6 +86,15 @@ bool sameCounterparty (const Banka::Item& item, const StoredEntry& row)
     return detail::counterpartyOf (item, row) != detail::Counterparty::other;
 }
 
+/** Whether the entry and the row may be one payment whatever their amounts and days: the same
+    payment reference, or none on either, and a counterparty not another. A fetch and its final
+    statement list their entries alike: beside the fetch's misstated one stand the day's later
+    payments, which these facts tell from it. */
+bool ofOnePayment (const Banka::Item& item, const StoredEntry& row)
+{
+    return detail::sameReference (item.ref, row.ref) && sameCounterparty (item, row);
+}
+
 /** Whether an entry of a statement the bank corrected may be the row `gone`, which it no longer
     holds, as the bank changed it: the same side and counterparty, and the same amount or
     reference, or neither carrying a reference (an amount changed on an entry that has none). */
@@ -190,7 +199,8 @@ struct Compared
         which the balances leave no room to book beside them: on one that tells the days both hold
         otherwise by the balances of both, those of its side within those days, a day either way
         where a value day stands alone (the bank misstated the one payment on one of them, its
-        amount and value day alike); on
+        amount and value day alike), and of one payment with it where the two are a fetch and its
+        final (ofOnePayment); on
         one whose way this one lies on or that lies on this one's and holds the entry's day (a day
         either way of its value day where that stands alone), those of its side and amount (the
         balances count the one movement once). A row the entry's bank
@@ -210,7 +220,7 @@ struct Compared
             const auto n = detail::dayNumber (valued), from = detail::dayNumber (days.from), to = detail::dayNumber (days.to);
             return n && from && to && *from - 1 <= *n && *n <= *to + 1;
         };
-        for (const auto& [other, onTheWay, shared] : *nested)
+        for (const auto& [other, onTheWay, shared, sameDays] : *nested)
         {
             // Balances count booking days: a day either way only where a value day stands alone.
             const auto near = [&] (const String& bookedOn, const String& valued) {
@@ -227,7 +237,8 @@ struct Compared
             else if (near (item.bookingDay, item.valueDay))
                 for (const auto& row : other->rows)
                     if (row.debit == item.debit && near (row.bookingDay, row.valueDay) && taking.free (row.id)
-                        && (item.bookingDay.isEmpty() || row.bookingDay.isEmpty() ? daysApart (item.valueDay, row.valueDay) <= 1 : row.statementBookingDay == day))
+                        && (item.bookingDay.isEmpty() || row.bookingDay.isEmpty() ? daysApart (item.valueDay, row.valueDay) <= 1 : row.statementBookingDay == day)
+                        && (! sameDays || ofOnePayment (item, row)))
                         out.push_back (&row);
         }
         std::stable_partition (out.begin(), out.end(), [&item] (const StoredEntry* row) { return namedBy (item, *row); });
