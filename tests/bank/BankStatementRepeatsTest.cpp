@@ -2238,6 +2238,27 @@ std::vector<Pair> unmendedPairs()
         return e;
     };
     std::vector<Pair> out;
+    // Known unmended: a payment twice on the day's final, once on its fetch, stored (the final's
+    // row shows one 35.50, its balances two); then the final as the run wrote it wrongly, the
+    // second in another amount, under its label, legal number and opening. Its first 35.50 takes
+    // the final's own row, so every row is found again and, listing more entries than the final's
+    // rows, it is taken for a later fetch of the day: the 42.50 is booked as the day's later
+    // movement and the row takes the wrong closing (1 booked, nothing asked). The stored final's
+    // whole movement does not lie on its way (two 35.50 against one), so it is no later fetch;
+    // yet taken as the bank's correction, its 42.50 still adds up with the rows to its closing,
+    // as what the final held on the fetch's row is not counted. As far as read: `whatItIs` in
+    // src/bank/StatementKnown.cpp counts the stored rows alone, and `rowsAddUp` in
+    // src/bank/BookedEntries.cpp cannot tell movement held on another statement's rows from a
+    // closing the bank wrote wrongly.
+    {
+        const auto twin = on (Entry(), "2026-12-01", "35.50", "SI00 15");
+        const auto wrong = with (twin, [] (Entry& e) { e.amount = "42.50"; });
+        const Stmt fetch { "INTRADAY-1201", "2026-12-01", {}, {}, 100000, { twin } };
+        const Stmt dayFinal { "IZP-1201", "2026-12-01", {}, "7", 100000, { twin, twin } };
+        const Stmt misstated { "IZP-1201", "2026-12-01", {}, "7", 100000, { twin, wrong } };
+        out.push_back ({ "the day's fetch and its final with a payment twice, then the final misstating the second's amount", File { fetch, dayFinal },
+                         misstated, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed", false, 2 });
+    }
     // Known unmended: a day's two runs, the second opening where the first closed, each with the
     // customer's 60.00, the bank's charge (the first's giving only its value day, the evening
     // before) and a 10.00 in and a 10.00 out of other references. The two 10.00s on both net to nothing, so the
