@@ -1194,27 +1194,20 @@ std::vector<Pair> pairs()
         week.to = "2026-12-06";
         const Stmt day { "IZP-1130", "2026-11-30", {}, "5", 100000, { valued (first, "2026-11-30"), valued (paid, "2026-11-29") } };
         out.push_back ({ "the week, then its day by value days misstating a payment's value day", week, day, 0, 1, 1, "TED-1130:3", "entry" });
-    }
-    {
         // The day's fetch misstates a payment in its amount and value day; the day's final gives
         // value days alone, the payment's the day before. The two open alike on the same day, so
         // the fetch's entries are the final's first, yet its balances lie on no way of the
         // final's: what does not agree is asked beside the other's rows of its side, whichever
         // came first, never booked as a payment of its own.
-        const auto paid = with (dated (Entry(), "2026-12-10"), [] (Entry& e) { e.amount = "60.00"; e.reference = "SI00 41"; });
-        const auto misstated = with (paid, [] (Entry& e) { e.amount = "67.00"; });
-        const auto valued = [] (Entry e, const String& day) {
-            e.bookingDay = {};
-            e.valueDay = day;
-            return e;
-        };
-        const auto later = with (valued (Entry(), "2026-12-10"), [] (Entry& e) {
+        const auto sixty = with (dated (Entry(), "2026-12-10"), [] (Entry& e) { e.amount = "60.00"; e.reference = "SI00 41"; });
+        const auto sixtySeven = with (sixty, [] (Entry& e) { e.amount = "67.00"; });
+        const auto paidOut = with (valued (Entry(), "2026-12-10"), [] (Entry& e) {
             e.debit = true;
             e.amount = "418.71";
             e.reference = "SI00 942";
         });
-        const Stmt dayFinal { "IZP-1210", "2026-12-10", {}, "8", 100000, { valued (paid, "2026-12-09"), later } };
-        const Stmt fetch { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { misstated } };
+        const Stmt dayFinal { "IZP-1210", "2026-12-10", {}, "8", 100000, { valued (sixty, "2026-12-09"), paidOut } };
+        const Stmt fetch { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { sixtySeven } };
         out.push_back ({ "the day's final by value days, then its fetch misstating a payment's amount and value day", dayFinal, fetch, 0, 0, 1, "IZP-1210:2",
                          "entry" });
         out.push_back ({ "the day's fetch misstating a payment's amount and value day, then its final by value days", fetch, dayFinal, 1, 0, 1,
