@@ -86,6 +86,15 @@ bool sameCounterparty (const Banka::Item& item, const StoredEntry& row)
     return detail::counterpartyOf (item, row) != detail::Counterparty::other;
 }
 
+/** Whether the entry and the row may be one payment whatever their amounts and days: the same
+    payment reference, or none on either, and a counterparty not another. A statement the bank
+    wrote wrongly misstates a payment's amount or day, never these: beside the misstated one
+    stand other payments of its days, which these facts tell from it. */
+bool ofOnePayment (const Banka::Item& item, const StoredEntry& row)
+{
+    return detail::sameReference (item.ref, row.ref) && sameCounterparty (item, row);
+}
+
 /** Whether an entry of a statement the bank corrected may be the row `gone`, which it no longer
     holds, as the bank changed it: the same side and counterparty, and the same amount or
     reference, or neither carrying a reference (an amount changed on an entry that has none). */
@@ -199,11 +208,12 @@ struct Compared
         which the balances leave no room to book beside them: on one that tells the days both hold
         otherwise by the balances of both, those of its side within those days, a day either way
         where a value day stands alone (the bank misstated the one payment on one of them, its
-        amount and value day alike), that name its payment reference (or neither names one) and
-        a party not another: a misstated amount or day leaves the payment's other facts as they
-        were, and another payer's payment under another reference is no row the balances owe; on
-        one whose way this one lies on or that lies on this one's and holds the entry's day, those
-        of its side and amount (the balances count the one movement once). A row the entry's bank
+        amount and value day alike), of one payment with it (ofOnePayment): a misstated amount or
+        day leaves the payment's other facts as they were, and another payer's payment under
+        another reference is no row the balances owe; on one whose way this one lies on or that
+        lies on this one's and holds the entry's day (a day either way of its value day where that
+        stands alone), those of its side and amount (the balances count the one movement once). A
+        row the entry's bank
         reference names is shown first: the reference alone proves nothing. */
     std::vector<const StoredEntry*> nestedRows (const Banka::Item& item, const Banka::Statement& statement, const std::set<int>& holders, const Taking& taking)
     {
@@ -215,19 +225,21 @@ struct Compared
             const auto x = detail::dayNumber (a), y = detail::dayNumber (b);
             return x && y ? std::abs (*x - *y) : 2;
         };
-        for (const auto& [other, onTheWay, shared] : *nested)
+        // A value day that stands alone leaves the booking day a day either way of it.
+        const auto valuedWithin = [] (const String& valued, const Span& days) {
+            const auto n = detail::dayNumber (valued), from = detail::dayNumber (days.from), to = detail::dayNumber (days.to);
+            return n && from && to && *from - 1 <= *n && *n <= *to + 1;
+        };
+        for (const auto& [other, onTheWay, shared, sameDays] : *nested)
         {
             // Balances count booking days: a day either way only where a value day stands alone.
-            const auto from = detail::dayNumber (shared.from), to = detail::dayNumber (shared.to);
             const auto near = [&] (const String& bookedOn, const String& valued) {
-                if (bookedOn.isNotEmpty())
-                    return shared.from <= bookedOn && bookedOn <= shared.to;
-                const auto n = detail::dayNumber (valued);
-                return n && from && to && *from - 1 <= *n && *n <= *to + 1;
+                return bookedOn.isNotEmpty() ? shared.from <= bookedOn && bookedOn <= shared.to : valuedWithin (valued, shared);
             };
             if (onTheWay)
             {
-                if (const auto span = spanOf (*other); span.from <= day && day <= span.to)
+                const auto span = spanOf (*other);
+                if (item.bookingDay.isEmpty() && item.valueDay.isNotEmpty() ? valuedWithin (item.valueDay, span) : span.from <= day && day <= span.to)
                     for (const auto& row : other->rows)
                         if (row.debit == item.debit && row.amount == item.amount && taking.free (row.id))
                             out.push_back (&row);
@@ -236,7 +248,7 @@ struct Compared
                 for (const auto& row : other->rows)
                     if (row.debit == item.debit && near (row.bookingDay, row.valueDay) && taking.free (row.id)
                         && (item.bookingDay.isEmpty() || row.bookingDay.isEmpty() ? daysApart (item.valueDay, row.valueDay) <= 1 : row.statementBookingDay == day)
-                        && (item.ref.isEmpty() ? row.ref.isEmpty() : detail::sameReference (item.ref, row.ref)) && sameCounterparty (item, row))
+                        && ofOnePayment (item, row))
                         out.push_back (&row);
         }
         std::stable_partition (out.begin(), out.end(), [&item] (const StoredEntry* row) { return namedBy (item, *row); });

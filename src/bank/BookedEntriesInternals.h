@@ -136,16 +136,19 @@ DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredState
 Span commonDaysProven (const DatedWay& part, const DatedWay& whole);
 
 /** A statement that may hold a statement's entries whose days lie within the other's, or the
-    other's within its own (the days whose movement each one's balances count, fewer on the one):
-    whether the shorter lies on the longer one's way (its movements among the longer one's, its
-    balances reached by them), or the balances of both prove it does not, as where the bank
-    misstated a day beside the week or month that holds it as it was. */
+    other's within its own (the days whose movement each one's balances count, fewer on the one),
+    or one of the very same days opening alike (a fetch and its final): whether the shorter lies
+    on the longer one's way (its movements among the longer one's, its balances reached by them),
+    or the balances of both prove it does not, as where the bank misstated a day beside the week
+    or month that holds it as it was, or a fetch beside its final. */
 struct Nested
 {
     const StoredStatement* stored = nullptr;
     bool onTheWay = false;
     /** The days whose movement the shorter one's balances count: those the two both hold. */
     Span shared;
+    /** Of the very same days, opening alike: the one's movement the first of the other's. */
+    bool sameDays = false;
 };
 /** The statements among `holders` (of `candidates`) nested with the statement, both giving their
     balances; one whose search is too costly to tell is not among them. */

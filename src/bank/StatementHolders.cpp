@@ -388,13 +388,26 @@ std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std:
         const auto theirs = movementDays (*candidate);
         const bool withinTheirs = theirs.from.isNotEmpty() && theirs.from <= mine.from && mine.to <= theirs.to;
         const bool withinMine = theirs.from.isNotEmpty() && mine.from <= theirs.from && theirs.to <= mine.to;
-        // Two that share some days only each hold movement of days the other has not; two of the
-        // very same days are a fetch and its final, or two runs, which holdersOf tells apart.
-        if (withinTheirs == withinMine)
+        // Two that share some days only each hold movement of days the other has not.
+        if (! withinTheirs && ! withinMine)
             continue;
         if (! myWay)
             myWay = wayOf (statement);
         const auto way = wayOf (*candidate);
+        if (withinTheirs && withinMine)
+        {
+            // Two of the very same days that hold each other's entries open alike: a fetch and its
+            // final, the one's movement the first of the other's, whichever lists more. Where
+            // neither lies on the other's way, the bank wrote one of them otherwise.
+            if (! agrees (detail::cents (statement.opening), candidate->opening))
+                continue;
+            const auto within = liesOnTheWay (*myWay, way), over = liesOnTheWay (way, *myWay);
+            if (within == Reach::yes || over == Reach::yes)
+                out.push_back ({ candidate, true, mine, true });
+            else if (within == Reach::no && over == Reach::no)
+                out.push_back ({ candidate, false, mine, true });
+            continue;
+        }
         if (const auto reach = withinTheirs ? liesOnTheWay (*myWay, way) : liesOnTheWay (way, *myWay); reach != Reach::untold)
             out.push_back ({ candidate, reach == Reach::yes, withinTheirs ? mine : theirs });
     }

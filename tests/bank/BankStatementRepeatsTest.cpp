@@ -1496,6 +1496,67 @@ std::vector<Pair> pairs()
         out.push_back ({ "the second account's day closing where its month opens, in one file after a later day, the bank's references on all", laterB,
                          File { monthB, dayB }, 10, 2, 0, "IZP-B-1204:2,MES-B-12:7,IZP-B-1130-E:3" });
     }
+    {
+        // The bank misstates a day's payment in its value day alone; the month that holds the
+        // day as it was gives value days alone, the payment's the day before the day's. The day
+        // lies on the month's way, so the month's balances count its one payment of that amount
+        // once: the month's entry, booked a day either way of its value day, is asked beside the
+        // day's row, not booked as a payment of its own.
+        const auto valued = [] (Entry e, const String& day) {
+            e.bookingDay = {};
+            e.valueDay = day;
+            return e;
+        };
+        const auto paid = with (dated (Entry(), "2026-12-01"), [] (Entry& e) {
+            e.debit = true;
+            e.amount = "210.25";
+            e.reference = "SI00 920";
+        });
+        const auto truePaid = with (paid, [] (Entry& e) { e.valueDay = "2026-11-30"; });
+        const auto first = with (dated (Entry(), "2026-12-01"), [] (Entry& e) { e.amount = "20.00"; e.reference = "SI00 19"; });
+        const auto later = with (dated (Entry(), "2026-12-02"), [] (Entry& e) { e.amount = "446.80"; e.reference = "SI00 921"; });
+        for (const bool precedingOnItsDay : { false, true })
+        {
+            Stmt day { "IZP-1201", "2026-12-01", {}, "6", 100000, { first, paid } };
+            if (precedingOnItsDay)
+            {
+                day.openingBalance = "PRCD";
+                day.openingDay = "2026-12-01";
+            }
+            Stmt month { "MES-12", "2026-12-01", {}, {}, 100000, { valued (first, "2026-12-01"), valued (truePaid, "2026-11-30"), valued (later, "2026-12-02") } };
+            month.from = "2026-12-01";
+            month.to = "2026-12-31";
+            out.push_back ({ precedingOnItsDay ? "a day dated by the day before's closing on its own day misstating a payment's value day, then the month by value days"
+                                               : "a day misstating a payment's value day, then the month by value days",
+                             day, month, 1, 1, 1, "IZP-1201:2,MES-12:1", "entry" });
+        }
+        // The same the other way: the week stored, then the statement of its first day giving
+        // value days alone and misstating a payment's value day as the day before the week's.
+        const auto monday = [] (Entry e) { return dated (e, "2026-11-30"); };
+        Stmt week { "TED-1130", "2026-11-30", {}, {}, 100000, { monday (first), monday (paid), later } };
+        week.from = "2026-11-30";
+        week.to = "2026-12-06";
+        const Stmt day { "IZP-1130", "2026-11-30", {}, "5", 100000, { valued (first, "2026-11-30"), valued (paid, "2026-11-29") } };
+        out.push_back ({ "the week, then its day by value days misstating a payment's value day", week, day, 0, 1, 1, "TED-1130:3", "entry" });
+        // The day's fetch misstates a payment in its amount and value day; the day's final gives
+        // value days alone, the payment's the day before. The two open alike on the same day, so
+        // the fetch's entries are the final's first, yet its balances lie on no way of the
+        // final's: what does not agree is asked beside the other's rows of its side, whichever
+        // came first, never booked as a payment of its own.
+        const auto sixty = with (dated (Entry(), "2026-12-10"), [] (Entry& e) { e.amount = "60.00"; e.reference = "SI00 41"; });
+        const auto sixtySeven = with (sixty, [] (Entry& e) { e.amount = "67.00"; });
+        const auto paidOut = with (valued (Entry(), "2026-12-10"), [] (Entry& e) {
+            e.debit = true;
+            e.amount = "418.71";
+            e.reference = "SI00 942";
+        });
+        const Stmt dayFinal { "IZP-1210", "2026-12-10", {}, "8", 100000, { valued (sixty, "2026-12-09"), paidOut } };
+        const Stmt fetch { "INTRADAY-1210", "2026-12-10", {}, {}, 100000, { sixtySeven } };
+        out.push_back ({ "the day's final by value days, then its fetch misstating a payment's amount and value day", dayFinal, fetch, 0, 0, 1, "IZP-1210:2",
+                         "entry" });
+        out.push_back ({ "the day's fetch misstating a payment's amount and value day, then its final by value days", fetch, dayFinal, 1, 0, 1,
+                         "INTRADAY-1210:1,IZP-1210:1", "entry" });
+    }
     return out;
 }
 } // namespace bank_repeats
@@ -2500,6 +2561,49 @@ TEST (BankaRepeats, TwoWorkstationsWordsOnOneLeftEntryBookItOnce)
     const auto label = booked[0].upToFirstOccurrenceOf ("|", false, false), id = booked[0].fromFirstOccurrenceOf ("|", false, false);
     said.sort (false);
     EXPECT_EQ (said, StringArray ("0|125" + decimalSeparator() + "00 Kupec P SI0031-1-20261: ImportBank_zeKnjizena" + label + " 2026-12-04", id + "|"));
+}
+
+namespace bank_repeats
+{
+/** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
+std::vector<Pair> unmendedPairs()
+{
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e.bookingDay = e.valueDay = day;
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    std::vector<Pair> out;
+    // Known unmended: a payment twice on the day's final, once on its fetch, stored (the final's
+    // row shows one 35.50, its balances two); then the final as the run wrote it wrongly, the
+    // second in another amount, under its label, legal number and opening. Its first 35.50 takes
+    // the final's own row, so every row is found again and, listing more entries than the final's
+    // rows, it is taken for a later fetch of the day: the 42.50 is booked as the day's later
+    // movement and the row takes the wrong closing (1 booked, nothing asked). The stored final's
+    // whole movement does not lie on its way (two 35.50 against one), so it is no later fetch;
+    // yet taken as the bank's correction, its 42.50 still adds up with the rows to its closing,
+    // as what the final held on the fetch's row is not counted. As far as read: `whatItIs` in
+    // src/bank/StatementKnown.cpp counts the stored rows alone, and `rowsAddUp` in
+    // src/bank/BookedEntries.cpp cannot tell movement held on another statement's rows from a
+    // closing the bank wrote wrongly.
+    {
+        const auto twin = on (Entry(), "2026-12-01", "35.50", "SI00 15");
+        const auto wrong = with (twin, [] (Entry& e) { e.amount = "42.50"; });
+        const Stmt fetch { "INTRADAY-1201", "2026-12-01", {}, {}, 100000, { twin } };
+        const Stmt dayFinal { "IZP-1201", "2026-12-01", {}, "7", 100000, { twin, twin } };
+        const Stmt misstated { "IZP-1201", "2026-12-01", {}, "7", 100000, { twin, wrong } };
+        out.push_back ({ "the day's fetch and its final with a payment twice, then the final misstating the second's amount", File { fetch, dayFinal },
+                         misstated, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed", false, 2 });
+    }
+    return out;
+}
+} // namespace bank_repeats
+
+// Known unmended: the pairs above, each as the statement-pair table expects it.
+TEST (BankaRepeats, DISABLED_EachUnmendedPairBooksEveryPaymentOnce)
+{
+    expectEachPairBooksEveryPaymentOnce (unmendedPairs());
 }
 
 // One file holding a statement of the other account, then a day's statement with one amount
