@@ -2596,6 +2596,33 @@ std::vector<Pair> unmendedPairs()
         out.push_back ({ "the day's fetch and its final with a payment twice, then the final misstating the second's amount", File { fetch, dayFinal },
                          misstated, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed", false, 2 });
     }
+    // Known unmended: the first run of a day with two bank charges; then the next day's final,
+    // written wrongly by the bank (a payment without its payer's name, valued the day before),
+    // giving value days alone, its own charge valued the day before. The final opens 122.60
+    // above where the run closed (the day's later run is not imported), and a statement of a day
+    // holds what was booked that day: its charge is no charge of the run. It is taken for one of
+    // the run's two and not booked, nothing asked (3 booked for 4).
+    {
+        auto sale = on (Entry(), "2026-11-23", "822.07", "SI00 22");
+        const Stmt firstRun { "IZP-B-1123-1", "2026-11-23", {}, "1", 5060000,
+                              { sale, bankCharge ("2026-11-23", "2026-11-23"), bankCharge ("2026-11-23", "2026-11-23") } };
+        const auto supplier = [&] (const String& amount, const String& reference) {
+            return with (on (Entry(), "2026-11-24", amount, reference), [] (Entry& e) {
+                e.debit = true;
+                e.payer = "Dobavitelj S";
+                e.bookingDay = {};
+            });
+        };
+        auto unnamed = with (on (Entry(), "2026-11-24", "364.89", "SI00 928"), [] (Entry& e) {
+            e.debit = true;
+            e.payer = {};
+            e.valueDay = "2026-11-23";
+        });
+        const Stmt nextFinal { "IZP-B-1124", "2026-11-24", {}, "3", 5154227,
+                               { unnamed, supplier ("324.59", "SI00 929"), supplier ("75.54", "SI00 930"), bankCharge ({}, "2026-11-23") } };
+        out.push_back ({ "a day's first run with two charges, then the next day's final giving value days alone and a charge valued the day before",
+                         firstRun, nextFinal, 4, 0, 0, "IZP-B-1123-1:3,IZP-B-1124:4" });
+    }
     return out;
 }
 } // namespace bank_repeats
