@@ -170,10 +170,16 @@ public:
     {
         int outcome = 0;                            // its statement's place among the outcomes
         int statementId = 0, ownAccount = 0;        // statementId 0: the statement has no row yet
-        int sameInStatement = 1;                    // entries of its statement with the very same facts
+        int sameInStatement = 1;                    // entries of its statement whose rows it keeps under the same key (rowKey)
         juce::String statement, statementDay;
         juce::String statementDate, statementFacts; // what its statement's row is written with
         Item item;
+        /** A twin of an entry its statement took for a row that keeps no bank reference: which of
+            the twins that row is, no fact tells, so the row the person's word books keeps none
+            either, as the import's own rows of such twins. */
+        bool withoutBankReference = false;
+        /** The key of the bank's facts the entry's row is written with (Item::factsKey). */
+        juce::String rowKey() const { return item.factsKey (! withoutBankReference); }
         std::vector<Resembled> resembles;
         /** An entry of a statement put to the person whole: the entries of one outcome marked so
             take one word together (booked, the statement is one of its own; not booked, it is

@@ -492,7 +492,7 @@ juce::StringArray bookedAlready (Writer& write, const Banka::Suspect& suspect, i
     const auto facts = booked::StoredStatement::of (own);
     if (auto* rows = write.rows ("SELECT b.id AS id,b.oznaka AS oznaka,b.datum AS datum,b.bankref AS bankref FROM transakcija AS t "
                                  "JOIN bizpisek AS b ON b.id=t.bizpisek WHERE +b.iban=? AND t.bankref=? ORDER BY t.id",
-                                 { suspect.ownAccount, suspect.item.factsKey() }))
+                                 { suspect.ownAccount, suspect.rowKey() }))
         for (auto* row : rows->getChildIterator())
         {
             const auto stored = booked::StoredStatement::of (*row);
@@ -589,7 +589,7 @@ Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
                 word.replacing.push_back ({ i, row });
             continue;
         }
-        const auto key = item.factsKey();
+        const auto key = suspect.rowKey();
         const auto where = bookedAlready (write, suspect, statementRow);
         if ((int) where.size() + planned[{ statementRow, key }] >= suspect.sameInStatement)
         {
@@ -645,7 +645,7 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
             {
                 const auto& item = chosen[i].item;
                 booked[i] = write.insert (kInsertTransaction, { word.rowOf[i], item.opis, item.day, item.ref, item.debit ? item.amount : Amount(),
-                                                                item.debit ? Amount() : item.amount, accounts[next++], item.factsKey() });
+                                                                item.debit ? Amount() : item.amount, accounts[next++], chosen[i].rowKey() });
             }
         // A changed entry takes the place of the row it replaces, which keeps its account and
         // the document it pays.

@@ -140,11 +140,12 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
         if (statement.id > 0)
             ids.addIfNotAlreadyThere (statement.id);
         statement.correction = d.kind == Kind::corrected ? correctionText (statement, d) : String();
-        // How often the file has each left entry's facts on its statement: a word books no more.
+        // How often the file has each left entry's facts on its statement, under the key its row
+        // keeps: a word books no more.
         std::map<String, int> sameFacts;
         if (d.count (Way::left) > 0)
-            for (const auto& item : statement.items)
-                ++sameFacts[item.factsKey()];
+            for (size_t i = 0; i < statement.items.size(); ++i)
+                ++sameFacts[statement.items[i].factsKey (! d.entries[i].withoutBankReference)];
         const auto storedRow = [&] { return d.stored->id < 0 ? rowIds[(size_t) (-1 - d.stored->id)] : d.stored->id; };
         std::shared_ptr<const std::vector<Suspect::HeldElsewhere>> heldElsewhere;
         // A question on the statement: on a correction, each is on the stored row.
@@ -187,8 +188,9 @@ void Banka::record (const booked::FileDecision& decided, const std::vector<int>&
             else
             {
                 auto& s = ask();
-                s.sameInStatement = sameFacts[item.factsKey()];
                 s.item = item;
+                s.withoutBankReference = e.withoutBankReference;
+                s.sameInStatement = sameFacts[s.rowKey()];
                 for (const auto* r : e.resembles)
                     s.resembles.push_back (r->shown());
                 if (d.kind == Kind::corrected)

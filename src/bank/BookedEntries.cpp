@@ -566,10 +566,11 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
         }
 }
 
-/** Marks the entries booked beside a twin taken for a row that keeps no bank reference (the
-    twins alike in every fact but the bank's references): the pairing gave that row to one of them
-    for no fact of its own, so the rows the twins book keep no bank reference either
-    (EntryDecision::withoutBankReference). */
+/** Marks the entries booked or left to the person beside a twin taken for a row that keeps no
+    bank reference (the twins alike in every fact but the bank's references): the pairing gave that
+    row to one of them for no fact of its own, so the rows the twins book, now or on the person's
+    word, keep no bank reference either (EntryDecision::withoutBankReference). An entry left beside
+    the row it replaces takes that row's place, its reference with it. */
 void unnamedTwins (const Banka::Statement& statement, StatementDecision& d)
 {
     std::set<String> unnamed;
@@ -580,7 +581,8 @@ void unnamedTwins (const Banka::Statement& statement, StatementDecision& d)
     if (unnamed.empty())
         return;
     for (size_t i = 0; i < statement.items.size(); ++i)
-        if (auto& e = d.entries[i]; e.way == EntryDecision::Way::book && statement.items[i].acctSvcrRef.isNotEmpty())
+        if (auto& e = d.entries[i]; (e.way == EntryDecision::Way::book || (e.way == EntryDecision::Way::left && e.replaces == nullptr))
+                                    && statement.items[i].acctSvcrRef.isNotEmpty())
             e.withoutBankReference = unnamed.count (kindOf (statement.items[i])) > 0;
 }
 

@@ -316,9 +316,10 @@ struct EntryDecision
     /** Left, on a statement the bank corrected: the row of the stored one it replaces (also in
         `resembles`), for the person to say. */
     const StoredEntry* replaces = nullptr;
-    /** Booked, a twin (alike in every fact but the bank's references) of an entry taken for a row
-        that keeps no bank reference: which of the twins that row is, no fact tells, so the row
-        booked for this one keeps none either, and a later entry naming either twin's reference
+    /** Booked, or left to the person without a row it replaces, a twin (alike in every fact but
+        the bank's references) of an entry taken for a row that keeps no bank reference: which of
+        the twins that row is, no fact tells, so the row booked for this one, by the import or on
+        the person's word, keeps none either, and a later entry naming either twin's reference
         agrees with whichever of the two rows is still free. */
     bool withoutBankReference = false;
 };

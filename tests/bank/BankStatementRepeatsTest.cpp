@@ -2670,3 +2670,112 @@ TEST (BankaRepeats, ACorrectionInAFileAfterTheOtherAccountsStatementTakesItsTick
                StringArray ("35.50", "82.42"));
     EXPECT_EQ (closingAndRows (db, "IZP-A-1207"), std::make_pair (String ("953.08"), String ("953.08")));
 }
+
+
+namespace bank_repeats
+{
+/** The bank's reference a transaction's row keeps (its key's field), empty for none. */
+String bankReferenceKept (const juce::File& db, int transaction)
+{
+    return StringArray::fromTokens (vtest::valueOf (db, "SELECT bankref FROM transakcija WHERE id=" + String (transaction)), "\x1f", {})[10];
+}
+} // namespace bank_repeats
+
+// The day's two bank charges, alike in every fact but the bank's references: its second run,
+// which names no bank references, holds one of them, stored; then the week, whose balances count
+// none of its entries, giving both by value day alone. One of the week's twins is taken for the
+// run's row, the other left to the person. Which of the two that row is, no fact tells, so the row
+// the person's word books keeps no bank reference either: the day's first run, naming either twin,
+// then agrees with it, nothing booked or asked again, and a second word books nothing.
+TEST (BankaRepeats, ATwinThePersonBooksBesideARowThatNamesNoneKeepsNoBankReference)
+{
+    const auto charge = bankCharge ("2026-11-27", "2026-11-27");
+    const auto named = [] (Entry e, const String& reference) {
+        e.acctSvcrRef = reference;
+        return e;
+    };
+    const auto sixty = with (dated (Entry(), "2026-11-27"), [] (Entry& e) {
+        e.amount = "60.00";
+        e.reference = "SI00 48";
+    });
+    const auto byValueDay = [] (Entry e) {
+        e.bookingDay = {};
+        return e;
+    };
+    // The first run naming the twin taken for the run's row, or the one left to the person.
+    for (const char* onTheFirstRun : { "B46", "B47" })
+    {
+        SCOPED_TRACE (onTheFirstRun);
+        const Stmt secondRun { "IZP-1127-2", "2026-11-27", {}, "7", 99880, { charge, sixty } };
+        Stmt week { "TED-1123", "2026-11-23", {}, {}, 100000,
+                    { named (byValueDay (charge), "B46"), named (byValueDay (charge), "B47"), named (byValueDay (sixty), "B60") } };
+        week.from = "2026-11-23";
+        week.to = "2026-11-29";
+        week.closing = week.opening;
+        TwoStatements files (secondRun, week);
+        auto& b = files.bookBoth();
+        EXPECT_EQ (b.getSkipped(), 2);
+        ASSERT_EQ (b.getSuspects().size(), 1u);
+        const auto ids = Banka::bookLeft (b.getSuspects());
+        ASSERT_EQ (ids.size(), 1u);
+        ASSERT_GT (ids[0], 0);
+        EXPECT_EQ (bankReferenceKept (files.db, ids[0]), "");
+        StringArray where;
+        EXPECT_EQ (Banka::bookLeft (b.getSuspects(), &where), std::vector<int> ({ 0 }));
+        EXPECT_EQ (where.size(), 1);
+
+        const auto firstRunFile = files.folder.file ("first-run.xml");
+        ASSERT_TRUE (firstRunFile.replaceWithText (camt ("04", Stmt { "IZP-1127-1", "2026-11-27", {}, "6", 100000, { named (charge, onTheFirstRun) } })));
+        Banka firstRun (firstRunFile);
+        int count = 0;
+        firstRun.saveNakazila (&count, 0, nullptr);
+        EXPECT_EQ (firstRun.getBooked(), 0);
+        EXPECT_EQ (firstRun.getSkipped(), 1);
+        EXPECT_TRUE (firstRun.getSuspects().empty());
+        EXPECT_EQ (vtest::valueOf (files.db, "SELECT COUNT(*) FROM transakcija WHERE breme>0"), "2");
+    }
+}
+
+// The person's word on a left entry that is no twin of an entry taken for a row naming none, and
+// on an entry a bank's correction changed, books each with the bank's reference it carries: a
+// later statement naming it finds its row by it.
+TEST (BankaRepeats, ALeftEntryOfNoTwinAndABankCorrectionKeepTheirBankReferencesOnThePersonsWord)
+{
+    {
+        SCOPED_TRACE ("an entry of another text beside a booked one");
+        const auto p = dated (Entry(), "2026-12-04");
+        Stmt standing { "IZP-B", "2026-12-04", {}, {}, 112500, { with (p, [] (Entry& e) {
+                                                                     e.text = "Vino";
+                                                                     e.acctSvcrRef = "V1";
+                                                                 }) } };
+        standing.closing = standing.opening;
+        TwoStatements files (Stmt { "IZP-A", "2026-12-04", {}, {}, 100000, { p } }, standing);
+        auto& b = files.bookBoth();
+        ASSERT_EQ (b.getSuspects().size(), 1u);
+        const auto ids = Banka::bookLeft (b.getSuspects());
+        ASSERT_EQ (ids.size(), 1u);
+        EXPECT_EQ (bankReferenceKept (files.db, ids[0]), "V1");
+    }
+    {
+        SCOPED_TRACE ("an amount the bank corrected");
+        const auto paid = with (dated (Entry(), "2026-12-07"), [] (Entry& e) {
+            e.debit = true;
+            e.amount = "79.42";
+            e.reference = "SI00 931";
+            e.acctSvcrRef = "R2";
+        });
+        const Stmt wrong { "IZP-A-1207", "2026-12-07", {}, "12", 100000, { with (dated (Entry(), "2026-12-07"), [] (Entry& e) { e.acctSvcrRef = "R1"; }), paid } };
+        auto corrected = wrong;
+        corrected.id = "IZP-A-1207-POPR";
+        corrected.entries[1].amount = "82.42";
+        TwoStatements files (wrong, corrected);
+        auto& b = files.bookBoth();
+        ASSERT_EQ (b.getSuspects().size(), 1u);
+        ASSERT_TRUE (b.getSuspects()[0].correction);
+        const auto ids = Banka::bookLeft (b.getSuspects());
+        ASSERT_EQ (ids.size(), 1u);
+        ASSERT_GT (ids[0], 0);
+        EXPECT_EQ (vtest::valueOf (files.db, "SELECT printf('%.2f',breme) FROM transakcija WHERE id=" + String (ids[0])), "82.42");
+        EXPECT_EQ (bankReferenceKept (files.db, ids[0]), "R2");
+    }
+}
