@@ -221,7 +221,9 @@ namespace
 // daily file's write lock (from its BEGIN to its COMMIT, after the decision) where another
 // workstation stored a statement of the same account (of a later week) after the decision, against
 // the lock where nothing was written ("lock_after_write_to_lock_ratio"; aim: within 1.5): other
-// workstations wait for it. The least of each figure over the rounds, time and processor time ("_cpu").
+// workstations wait for it. The least of each figure over the rounds, time and processor time ("_cpu"),
+// and for the year's files the peak of memory each import takes ("_peak_kb"; the nested file's
+// against the one statement's: "peak_nested_to_one_ratio").
 void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
 {
     StatementHistory history ("history.db");
@@ -335,6 +337,8 @@ void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
     {
         figures (s.name, s.first);
         figures (std::string (s.name) + "_again", s.again);
+        state.counters[std::string (s.name) + "_peak_kb"] = (double) s.first.peakKb;
+        state.counters[std::string (s.name) + "_again_peak_kb"] = (double) s.again.peakKb;
     }
     figures ("day", onHistory);
     figures ("day_fresh", onFresh);
@@ -351,6 +355,8 @@ void BM_DailyStatementsAfterTwentyYears (benchmark::State& state)
     ratios ("again_daily_to_one", shapes[1].again, shapes[0].again);
     ratios ("nested_to_one", shapes[2].first, shapes[0].first);
     ratios ("again_nested_to_one", shapes[2].again, shapes[0].again);
+    state.counters["peak_nested_to_one_ratio"] = (double) shapes[2].first.peakKb / (double) std::max (1L, shapes[0].first.peakKb);
+    state.counters["peak_again_nested_to_one_ratio"] = (double) shapes[2].again.peakKb / (double) std::max (1L, shapes[0].again.peakKb);
     ratios ("day_to_fresh", onHistory, onFresh);
     ratios ("month_to_fresh", monthOnDays, monthOnFresh);
     ratios ("lock_after_write_to_lock", lockAfterWrite, lock);
