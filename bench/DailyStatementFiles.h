@@ -8,7 +8,8 @@
 // winter's offset; or a winery's: a statement every business day (none on Saturday and Sunday),
 // its period stamped at the local offset of its day (summer time's in summer), kEntriesADay
 // entries from thousands of parties, a fifth of them payments to suppliers and a tenth the bank's
-// fee of one amount, with amounts that repeat.
+// fee of one amount, with amounts that repeat. Where a bank sends its periods too, a file holds
+// the weeks and months beside the days (nestedFileOf), each entry on each.
 #include <juce_core/juce_core.h>
 #include <sqlite3.h>
 
@@ -123,19 +124,32 @@ inline void writeEntry (juce::MemoryOutputStream& out, int entry, const juce::St
     out << "</TxDtls></NtryDtls></Ntry>\n";
 }
 
+inline void writeFileHead (juce::MemoryOutputStream& out)
+{
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.08\">"
+           "<BkToCstmrStmt><GrpHdr><MsgId>D</MsgId><CreDtTm>2027-01-01T08:00:00</CreDtTm></GrpHdr>\n";
+}
+
+/** A statement's elements before its entries: its period of days [from, to] at the local offset
+    of the style, its balances and the number of its entries. */
+inline void writeStatementHead (juce::MemoryOutputStream& out, const juce::String& id, int from, int to, juce::int64 opens, juce::int64 closes,
+                                int entries, Style style)
+{
+    out << "<Stmt><Id>" << id << "</Id><CreDtTm>" << dayOf (to) << "T20:00:00</CreDtTm><FrToDt><FrDtTm>" << dayOf (from) << "T00:00:00"
+        << offsetOf (from, style) << "</FrDtTm><ToDtTm>" << dayOf (to) << "T23:59:59" << offsetOf (to, style) << "</ToDtTm></FrToDt><Acct><Id><IBAN>"
+        << kOwnIban << "</IBAN></Id></Acct>" << balance ("OPBD", opens, dayOf (from)) << balance ("CLBD", closes, dayOf (to))
+        << "<TxsSummry><TtlNtries><NbOfNtries>" << entries << "</NbOfNtries></TtlNtries></TxsSummry>\n";
+}
+
 /** The entries of days [first, first + days) as one statement over the range or as one statement
     a day the bank books on, each opening where the day before closed; the first opens at
     `opening` cents. */
 inline juce::String fileOf (int first, int days, bool daily, juce::int64 opening = 0, Style style = Style::calendar)
 {
     juce::MemoryOutputStream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.08\">"
-           "<BkToCstmrStmt><GrpHdr><MsgId>D</MsgId><CreDtTm>2027-01-01T08:00:00</CreDtTm></GrpHdr>\n";
+    writeFileHead (out);
     const auto statementHead = [&] (const juce::String& id, int from, int to, juce::int64 opens, juce::int64 closes, int entries) {
-        out << "<Stmt><Id>" << id << "</Id><CreDtTm>" << dayOf (to) << "T20:00:00</CreDtTm><FrToDt><FrDtTm>" << dayOf (from) << "T00:00:00"
-            << offsetOf (from, style) << "</FrDtTm><ToDtTm>" << dayOf (to) << "T23:59:59" << offsetOf (to, style) << "</ToDtTm></FrToDt><Acct><Id><IBAN>"
-            << kOwnIban << "</IBAN></Id></Acct>" << balance ("OPBD", opens, dayOf (from)) << balance ("CLBD", closes, dayOf (to))
-            << "<TxsSummry><TtlNtries><NbOfNtries>" << entries << "</NbOfNtries></TtlNtries></TxsSummry>\n";
+        writeStatementHead (out, id, from, to, opens, closes, entries, style);
     };
     juce::int64 running = opening;
     if (! daily)
@@ -158,6 +172,48 @@ inline juce::String fileOf (int first, int days, bool daily, juce::int64 opening
     }
     if (! daily)
         out << "</Stmt>\n";
+    out << "</BkToCstmrStmt></Document>\n";
+    return out.toString();
+}
+
+/** The statements a bank sends over days [first, first + days) where it sends its periods too:
+    a statement each day it books on, each week (Monday to Sunday) and each month, a week or month
+    cut where the days begin or end, each statement after those of the day its days end on that
+    cover fewer days (the day's, the week's, the month's). Each holds the entries of its days
+    (the same entries on each), its balances opening where its first day opens; the first day
+    opens at `opening` cents. */
+inline juce::String nestedFileOf (int first, int days, juce::int64 opening, Style style)
+{
+    juce::MemoryOutputStream out;
+    writeFileHead (out);
+    const int end = first + days;
+    const auto statement = [&] (const juce::String& id, int from, int to) {
+        const int entries = entriesIn (from, to - from + 1, style);
+        if (entries == 0)
+            return;
+        const auto opens = opening + movementOf (first, from - first, style);
+        writeStatementHead (out, id, from, to, opens, opens + movementOf (from, to - from + 1, style), entries, style);
+        for (int d = from; d <= to; ++d)
+            for (int e = 0; e < entriesOn (d, style); ++e)
+                writeEntry (out, entryOf (d, e), dayOf (d), style);
+        out << "</Stmt>\n";
+    };
+    int weekFrom = first, monthFrom = first;
+    for (int d = first; d < end; ++d)
+    {
+        statement ("IZP-" + dayOf (d), d, d);
+        const bool lastDay = d + 1 == end;
+        if (lastDay || timeOf (d).getDayOfWeek() == 0)
+        {
+            statement ("TED-" + dayOf (weekFrom) + "-" + dayOf (d), weekFrom, d);
+            weekFrom = d + 1;
+        }
+        if (lastDay || timeOf (d + 1).getMonth() != timeOf (d).getMonth())
+        {
+            statement ("MES-" + dayOf (monthFrom).substring (0, 7), monthFrom, d);
+            monthFrom = d + 1;
+        }
+    }
     out << "</BkToCstmrStmt></Document>\n";
     return out.toString();
 }

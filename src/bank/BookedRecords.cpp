@@ -28,6 +28,10 @@ String bookedOn (const Banka::Item& item)
     return item.bookingDay.isNotEmpty() ? item.bookingDay : item.valueDay.isNotEmpty() ? item.valueDay : item.statementDay;
 }
 
+/** Whether two texts agree as another export may write them (plain): the very same text at once,
+    without folding either, as the many comparisons of a file's entries mostly find. */
+static bool samePlain (const String& a, const String& b) { return a == b || plain (a) == plain (b); }
+
 Counterparty counterpartyOf (const Banka::Item& item, const StoredEntry& row, Names names)
 {
     if (! row.knowsCounterparty)
@@ -45,7 +49,7 @@ Counterparty counterpartyOf (const Banka::Item& item, const StoredEntry& row, Na
     // A party with no account on either side is known by its name alone: asked as written, another
     // form of it is the person's to judge.
     const bool asWritten = names == Names::asWritten && item.counterparty.isEmpty() && row.account.isEmpty();
-    const bool nameAgrees = bothNames && (asWritten ? item.trIme == row.name : plain (item.trIme) == plain (row.name));
+    const bool nameAgrees = bothNames && (asWritten ? item.trIme == row.name : samePlain (item.trIme, row.name));
     if ((! bothAccounts || accountAgrees) && (! bothNames || nameAgrees))
         return Counterparty::same;
     return accountAgrees || nameAgrees ? Counterparty::alike : Counterparty::other;
@@ -100,6 +104,8 @@ bool conflicting (const String& a, const String& b) { return a.isNotEmpty() && b
     diacritics and repeated blanks. */
 bool sameOrCutText (const String& a, const String& b)
 {
+    if (a == b)
+        return true;
     const auto x = plain (a), y = plain (b);
     if (x == y)
         return true;
@@ -241,7 +247,7 @@ String plain (const String& text)
         if (blank && out.isNotEmpty())
             out << ' ';
         blank = false;
-        out << juce::String::charToString (juce::CharacterFunctions::toLowerCase (withoutDiacritic (c)));
+        out += juce::CharacterFunctions::toLowerCase (withoutDiacritic (c));
     }
     return out;
 }
@@ -469,7 +475,7 @@ namespace detail
 int likeness (const Banka::Item& item, const StoredEntry& s)
 {
     return (s.day == item.day ? 1 : 0) + (s.valueDay == item.valueDay ? 1 : 0) + (s.bookingDay == item.bookingDay ? 1 : 0)
-           + (sameReference (s.ref, item.ref) ? 1 : 0) + (s.account == item.counterparty ? 1 : 0) + (plain (s.name) == plain (item.trIme) ? 1 : 0)
+           + (sameReference (s.ref, item.ref) ? 1 : 0) + (s.account == item.counterparty ? 1 : 0) + (samePlain (s.name, item.trIme) ? 1 : 0)
            + (sameOrCutText (s.text, item.opis) ? 1 : 0) + (conflicting (s.acctSvcrRef, item.acctSvcrRef) ? 0 : 1);
 }
 } // namespace detail

@@ -698,13 +698,6 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
     // stored under that day, its fetch under its own).
     if (stored.hasFacts && (daysApart (stored, statement) == 0 || sameDays) && agrees (opening, stored.opening) && ! differs (statement.page, stored.page))
         return Holds::yes;
-    MayShare shared;
-    const auto follow = followByBalances (stored, statement, shared);
-    if (follow == Reach::yes)
-        return Holds::no;
-    // Where the balances were too costly to search, the days below can only say the two may
-    // meet, never that they do: the entries they would take as held are the person's.
-    const auto meet = follow == Reach::untold ? Holds::untold : Holds::yes;
     // Where the days of the two meet, an entry of those days may be on either, whichever was
     // imported first. Other statements of the very same days are one statement's (known again, or
     // the person's), or two statements of one day one after the other, which hold each other's
@@ -722,9 +715,18 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
     const bool oneAfterTheOther = (theirs.to < day && agrees (opening, stored.closing)) || (mine.to < stored.day && agrees (closing, stored.opening));
     if (oneAfterTheOther)
         return Holds::no;
+    // The balances are searched last, only for two whose days leave it open: the search over a
+    // month's entries costs more than all the rest, and two months one after the other, whose
+    // days do not meet, are told apart by their days alone.
+    MayShare shared;
+    const auto follow = followByBalances (stored, statement, shared);
+    if (follow == Reach::yes)
+        return Holds::no;
     if (share != nullptr)
         *share = shared;
-    return meet;
+    // Where the balances were too costly to search, the days can only say the two may meet,
+    // never that they do: the entries they would take as held are the person's.
+    return follow == Reach::untold ? Holds::untold : Holds::yes;
 }
 
 
