@@ -780,8 +780,9 @@ std::vector<Pair> pairs()
     // 10.00s are asked, never taken as booked; the 60.00 and the charge, which no choice that
     // nets takes, are booked. Where both runs are of the very same day the second run cannot be
     // a later statement of the first's (that would open at the day's opening), so it follows the
-    // first and books all of its own. Where the first nets to nothing in whole, it may be the
-    // day's fetch of the second (both open alike) or the run before it: its 10.00s are asked.
+    // first and books all of its own, also where the second nets to nothing. Where the first
+    // nets to nothing in whole, it may be the day's fetch of the second (both open alike) or the
+    // run before it: its 10.00s are asked.
     const auto tens = [&] (Stmt run) {
         auto in = on (q, "2026-12-11", "10.00", "SI00 801"), paidBack = on (Entry(), "2026-12-11", "10.00", "SI00 802");
         paidBack.debit = true;
@@ -796,6 +797,8 @@ std::vector<Pair> pairs()
                sameDayTens = chargedOn ("IZP-2026-0357", 100000, "2026-12-11");
     const auto nettedTens = tens (Stmt { "IZP-2026-0359", "2026-12-11", {}, {}, 100000, {} }),
                afterNetted = tens (Stmt { "IZP-2026-0360", "2026-12-11", {}, {}, 100000, { sixtyRun } });
+    auto nettedAfter = nettedTens;
+    nettedAfter.opening = 106000;
     for (const bool oneFile : { false, true })
     {
         const String suffix = oneFile ? ", in one file" : "";
@@ -809,6 +812,10 @@ std::vector<Pair> pairs()
                          1, 0, 2, "IZP-2026-0359:2,IZP-2026-0360:1", "entry,entry", oneFile });
         out.push_back ({ kept ("a run netting to nothing after one opening where it closed with its 10.00 in and out" + suffix), afterNetted, nettedTens, 0, 0,
                          2, "IZP-2026-0360:3", "entry,entry", oneFile });
+        out.push_back ({ kept ("a run with a 10.00 in and out, then one of the very same day netting to nothing opening where it closed" + suffix),
+                         afterNetted, nettedAfter, 2, 0, 0, "IZP-2026-0360:3,IZP-2026-0359:2", "", oneFile });
+        out.push_back ({ kept ("a run netting to nothing, then one of the very same day closing where it opened with its 10.00 in and out" + suffix),
+                         nettedAfter, afterNetted, 3, 0, 0, "IZP-2026-0359:2,IZP-2026-0360:3", "", oneFile });
     }
 
     // 20. A correction pairs the rows it no longer holds with the entries that agree with them
