@@ -231,18 +231,25 @@ enum class Holds
     yes,
     untold
 };
-/** Where the balances prove a stored statement and a statement follow one another (one opens
-    where the other closed, each one's entries counting its movement) but for entries the two
-    could share that net as their balances allow: the movements (cents, credits up) some such
-    choice takes, which it may hold (`may`), and those the search could not tell (`untold`), the
-    person's. It holds no entry of another movement. Every movement, where the balances prove
-    nothing of the two (`all`). */
+/** Where the balances tie a stored statement and a statement one after the other (one opens
+    where the other closed, each one's entries counting its movement), which of the statement's
+    movements (cents, credits up) it may hold. A choice of entries on both that nets as the
+    balances allow may take some, yet the two may as well follow one another, each entry its
+    own: the balances fit both, and an entry of such a movement is the person's (`asked`), as is
+    one of a movement the search could not tell (`untold`). Where all of one lies within the
+    other, the rest netting against it, its movements are held (`may`). It holds no entry of
+    another movement. Every movement, where the balances prove nothing of the two (`all`). */
 struct MayShare
 {
     bool all = true;
-    std::set<juce::int64> may, untold;
+    std::set<juce::int64> may, untold, asked;
 
-    Holds of (juce::int64 movement) const { return all || may.count (movement) > 0 ? Holds::yes : untold.count (movement) > 0 ? Holds::untold : Holds::no; }
+    Holds of (juce::int64 movement) const
+    {
+        if (all || may.count (movement) > 0)
+            return Holds::yes;
+        return untold.count (movement) > 0 || asked.count (movement) > 0 ? Holds::untold : Holds::no;
+    }
 };
 /** Whether the stored statement may hold the statement's entries; where it may, which of their
     movements (`share`, where given). */

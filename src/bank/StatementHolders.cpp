@@ -557,9 +557,11 @@ std::map<juce::int64, Reach> choicesTaking (const std::vector<juce::int64>& move
     beginning before the earlier and ending within it); or all of one lies within the other, the
     rest of that one netting against it. What the two could share is this one's entries alike to
     the stored one's rows, or, where those rows do not show all it holds (entries of it booked on
-    another statement's rows), any of this one's entries. `share` then tells which movements may
-    be shared: yes where none may (the two follow one another, neither holds the other's
-    entries), untold where the search could tell none, no otherwise. */
+    another statement's rows), any of this one's entries. Where they chain, the later may as well
+    follow the earlier, each entry its own: a movement only a choice that nets takes is the
+    person's (MayShare::asked), never taken as held. `share` then tells which movements may be
+    shared: yes where none may (the two follow one another, neither holds the other's entries),
+    untold where the search could tell none, no otherwise. */
 Reach followByBalances (const StoredStatement& stored, const Banka::Statement& statement, MayShare& share)
 {
     const auto opening = detail::cents (statement.opening), closing = detail::cents (statement.closing);
@@ -591,8 +593,10 @@ Reach followByBalances (const StoredStatement& stored, const Banka::Statement& s
     std::vector<juce::int64> theirsAlone;
     for (const auto& [move, times] : theirs)
         theirsAlone.insert (theirsAlone.end(), (size_t) times, move);
-    std::map<juce::int64, Reach> taken;
-    const auto mayTake = [&taken] (juce::int64 move, Reach reach) {
+    // Per movement, what a choice of those that net leaves open (chained) and what all of one
+    // within the other takes (within).
+    std::map<juce::int64, Reach> chained, within;
+    const auto mayTake = [] (std::map<juce::int64, Reach>& taken, juce::int64 move, Reach reach) {
         auto& was = taken.try_emplace (move, Reach::no).first->second;
         if (reach == Reach::yes || (reach == Reach::untold && was == Reach::no))
             was = reach;
@@ -606,20 +610,23 @@ Reach followByBalances (const StoredStatement& stored, const Banka::Statement& s
         const auto laterClosing = storedFirst ? statement.closing->hundredths() : stored.closing.getLargeIntValue();
         const auto earlierOpening = storedFirst ? stored.opening.getLargeIntValue() : statement.opening->hundredths();
         for (const auto& [move, reach] : choicesTaking (onBoth, { 0, laterClosing - earlierOpening }))
-            mayTake (move, reach);
+            mayTake (chained, move, reach);
     }
     // All of one within the other: the other's movements besides it net against it. Told only
     // where the stored one's rows show all it holds: its movement out of view is no choice.
-    for (const auto& [within, rest, whole] : { std::tuple (&mineAlone, &theirsAlone, mine), std::tuple (&theirsAlone, &mineAlone, kept) })
-        if (allInView && within->empty() && ! onBoth.empty())
+    for (const auto& [alone, rest, whole] : { std::tuple (&mineAlone, &theirsAlone, mine), std::tuple (&theirsAlone, &mineAlone, kept) })
+        if (allInView && alone->empty() && ! onBoth.empty())
             if (const auto reach = reached (*rest, { -whole }); reach != Reach::no)
                 for (const auto move : onBoth)
-                    mayTake (move, reach);
+                    mayTake (within, move, reach);
     share.all = false;
-    for (const auto& [move, reach] : taken)
+    for (const auto& [move, reach] : within)
         if (reach != Reach::no)
             (reach == Reach::yes ? share.may : share.untold).insert (move);
-    if (share.may.empty())
+    for (const auto& [move, reach] : chained)
+        if (reach != Reach::no && share.may.count (move) == 0)
+            (reach == Reach::yes ? share.asked : share.untold).insert (move);
+    if (share.may.empty() && share.asked.empty())
         return share.untold.empty() ? Reach::yes : Reach::untold;
     return Reach::no;
 }
@@ -697,7 +704,18 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
     // whatever day each is stored under (a day's final opening with the day before's closing is
     // stored under that day, its fetch under its own).
     if (stored.hasFacts && (daysApart (stored, statement) == 0 || sameDays) && agrees (opening, stored.opening) && ! differs (statement.page, stored.page))
+    {
+        // Where one of the two nets to nothing, the other also opens where it closed: it may as
+        // well be the run before or after it, each entry its own. The balances fit both, so an
+        // entry alike to one of its rows is the person's; any other is the statement's own.
+        if (share != nullptr && balancesCount (statement) && (agrees (opening, stored.closing) || agrees (closing, stored.opening)))
+        {
+            share->all = false;
+            for (const auto& item : statement.items)
+                share->asked.insert (movementOf (item.debit, item.amount));
+        }
         return Holds::yes;
+    }
     // Where the days of the two meet, an entry of those days may be on either, whichever was
     // imported first. Other statements of the very same days are one statement's (known again, or
     // the person's), or two statements of one day one after the other, which hold each other's

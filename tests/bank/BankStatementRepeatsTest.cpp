@@ -773,6 +773,50 @@ std::vector<Pair> pairs()
         out.push_back ({ kept (prefix + ", after the week over them"), week, File { early, late }, 0, 2 * n, 0,
                          kept ("TED-1207:" + String (2 * n) + ",IZP-2026-0353:0,IZP-2026-0354:0") });
     }
+    // The day's two runs with a 10.00 in and out alike in every fact on both (the same payers,
+    // references and texts). The second opens where the first closed, so it may follow the first
+    // (every entry its own) or, the first's days reaching back to the evening before, begin before
+    // the first ended and hold its 10.00s, which net to nothing: the balances fit both, so the
+    // 10.00s are asked, never taken as booked; the 60.00 and the charge, which no choice that
+    // nets takes, are booked. Where both runs are of the very same day the second run cannot be
+    // a later statement of the first's (that would open at the day's opening), so it follows the
+    // first and books all of its own, also where the second nets to nothing. Where the first
+    // nets to nothing in whole, it may be the day's fetch of the second (both open alike) or the
+    // run before it: its 10.00s are asked.
+    const auto tens = [&] (Stmt run) {
+        auto in = on (q, "2026-12-11", "10.00", "SI00 801"), paidBack = on (Entry(), "2026-12-11", "10.00", "SI00 802");
+        paidBack.debit = true;
+        run.entries.push_back (in);
+        run.entries.push_back (paidBack);
+        return run;
+    };
+    const auto chargedOn = [&] (const String& label, long long opening, const String& chargeValued) {
+        return tens (Stmt { label, "2026-12-11", {}, {}, opening, { sixtyRun, bankCharge (chargeValued == "2026-12-11" ? chargeValued : String(), chargeValued) } });
+    };
+    const auto earlyTens = chargedOn ("IZP-2026-0357", 100000, "2026-12-10"), lateTens = chargedOn ("IZP-2026-0358", 100000 + 6000 - 120, "2026-12-11"),
+               sameDayTens = chargedOn ("IZP-2026-0357", 100000, "2026-12-11");
+    const auto nettedTens = tens (Stmt { "IZP-2026-0359", "2026-12-11", {}, {}, 100000, {} }),
+               afterNetted = tens (Stmt { "IZP-2026-0360", "2026-12-11", {}, {}, 100000, { sixtyRun } });
+    auto nettedAfter = nettedTens;
+    nettedAfter.opening = 106000;
+    for (const bool oneFile : { false, true })
+    {
+        const String suffix = oneFile ? ", in one file" : "";
+        out.push_back ({ kept ("a payment on each of a day's two runs, a 10.00 in and out alike in every fact on both" + suffix), earlyTens, lateTens, 2, 0, 2,
+                         "IZP-2026-0357:4,IZP-2026-0358:2", "entry,entry", oneFile });
+        out.push_back ({ kept ("a payment on each of a day's two runs, a 10.00 in and out alike in every fact on both, the later run first" + suffix), lateTens,
+                         earlyTens, 2, 0, 2, "IZP-2026-0358:4,IZP-2026-0357:2", "entry,entry", oneFile });
+        out.push_back ({ kept ("a payment on each of two runs of the very same day, a 10.00 in and out alike in every fact on both" + suffix), sameDayTens,
+                         lateTens, 4, 0, 0, "IZP-2026-0357:4,IZP-2026-0358:4", "", oneFile });
+        out.push_back ({ kept ("a run netting to nothing, then one opening where it closed with its 10.00 in and out again" + suffix), nettedTens, afterNetted,
+                         1, 0, 2, "IZP-2026-0359:2,IZP-2026-0360:1", "entry,entry", oneFile });
+        out.push_back ({ kept ("a run netting to nothing after one opening where it closed with its 10.00 in and out" + suffix), afterNetted, nettedTens, 0, 0,
+                         2, "IZP-2026-0360:3", "entry,entry", oneFile });
+        out.push_back ({ kept ("a run with a 10.00 in and out, then one of the very same day netting to nothing opening where it closed" + suffix),
+                         afterNetted, nettedAfter, 2, 0, 0, "IZP-2026-0360:3,IZP-2026-0359:2", "", oneFile });
+        out.push_back ({ kept ("a run netting to nothing, then one of the very same day closing where it opened with its 10.00 in and out" + suffix),
+                         nettedAfter, afterNetted, 3, 0, 0, "IZP-2026-0359:2,IZP-2026-0360:3", "", oneFile });
+    }
 
     // 20. A correction pairs the rows it no longer holds with the entries that agree with them
     // most over the whole statement, whatever order it lists them in: the stored 40.00 whose
