@@ -426,6 +426,14 @@ using detail::Reach;
 using detail::kMostWork;
 using detail::reached;
 
+/** Whether the days of `earlier` end by the first of `later`'s: one that reaches past the
+    other's days is no run before it (a week over a day), whatever the balances. Unknown days
+    leave it open. */
+bool endsBy (const Span& earlier, const Span& later)
+{
+    return earlier.to.isEmpty() || later.from.isEmpty() || earlier.to <= later.from;
+}
+
 /** Per movement among `moves`, whether some choice of them that takes it adds up to one of
     `targets`: surely, surely not, or untold where the search would cost too much. A choice of
     credits and debits adds up to a target where the credits' sum is the debits' and the target:
@@ -609,8 +617,11 @@ Reach followByBalances (const StoredStatement& stored, const Banka::Statement& s
             continue;
         const auto laterClosing = storedFirst ? statement.closing->hundredths() : stored.closing.getLargeIntValue();
         const auto earlierOpening = storedFirst ? stored.opening.getLargeIntValue() : statement.opening->hundredths();
+        // Only runs whose days allow one to follow the other may be told as following: a week
+        // opening where a day of it closes shares what a choice takes, as any holder does.
+        const bool mayFollow = storedFirst ? endsBy (spanOf (stored), spanOf (statement)) : endsBy (spanOf (statement), spanOf (stored));
         for (const auto& [move, reach] : choicesTaking (onBoth, { 0, laterClosing - earlierOpening }))
-            mayTake (chained, move, reach);
+            mayTake (mayFollow ? chained : within, move, reach);
     }
     // All of one within the other: the other's movements besides it net against it. Told only
     // where the stored one's rows show all it holds: its movement out of view is no choice.
@@ -708,7 +719,8 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
         // Where one of the two nets to nothing, the other also opens where it closed: it may as
         // well be the run before or after it, each entry its own. The balances fit both, so an
         // entry alike to one of its rows is the person's; any other is the statement's own.
-        if (share != nullptr && balancesCount (statement) && (agrees (opening, stored.closing) || agrees (closing, stored.opening)))
+        if (share != nullptr && balancesCount (statement)
+            && ((agrees (opening, stored.closing) && endsBy (theirs, mine)) || (agrees (closing, stored.opening) && endsBy (mine, theirs))))
         {
             share->all = false;
             for (const auto& item : statement.items)
