@@ -89,6 +89,9 @@ struct Way
 };
 Way wayOf (const Banka::Statement& statement);
 Way wayOf (const StoredStatement& stored);
+/** Whether a stored statement's rows show all its movement (its balances'); also where it keeps
+    no balances, which tell nothing held elsewhere. */
+bool rowsShowAll (const StoredStatement& stored);
 
 /** Whether some of a statement's movements lead from one balance to another: found, surely not,
     or not told apart cheaply (too many sums to try), which decides nothing. */

@@ -72,6 +72,16 @@ Way wayOf (const StoredStatement& stored)
     return way;
 }
 
+bool rowsShowAll (const StoredStatement& stored)
+{
+    const auto way = wayOf (stored);
+    if (! way.opening || ! way.closing)
+        return true;
+    juce::int64 shown = 0;
+    for (const auto move : way.moves)
+        shown += move;
+    return *way.opening + shown == *way.closing;
+}
 
 namespace
 {
