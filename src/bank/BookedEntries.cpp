@@ -456,8 +456,11 @@ std::vector<const StoredEntry*> changedRows (const std::vector<Banka::Item>& ite
 
 /** Whether what holds the statement's entries as the books will hold them adds up to the bank's
     balances of `statement`: the stored statement's rows, the entries booked on it now, and its
-    entries held on another statement's rows (the day's fetch), which the books count once, there. */
-bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
+    entries held on another statement's rows (the day's fetch), which the books count once, there.
+    What the stored one held on another statement's rows (those of `read` that add up to what its
+    rows do not show) stays in the books whether or not an entry of this one is it: one no entry
+    is counted too, as a row it no longer holds. */
+bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d, const std::deque<StoredStatement>* read)
 {
     if (! statement.opening || ! statement.closing)
         return false;
@@ -468,6 +471,11 @@ bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
         if (const auto& item = statement.items[i]; d.entries[i].way == EntryDecision::Way::book
                                                     || (d.entries[i].way == EntryDecision::Way::recognised && d.entries[i].as->statementId != d.stored->id))
             balance = item.debit ? balance - item.amount : balance + item.amount;
+    for (const auto* row : detail::rowsHoldingUnshown (*d.stored, read))
+        if (std::none_of (d.entries.begin(), d.entries.end(), [row] (const EntryDecision& e) {
+                return e.way == EntryDecision::Way::recognised && e.as->id == row->id;
+            }))
+            balance = row->debit ? balance - row->amount : balance + row->amount;
     return balance == *statement.closing;
 }
 
@@ -676,7 +684,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     // new movement does not bring them there (a change or a row it no longer holds stands
     // between), booked alone it would leave the stored closing with rows of another movement:
     // that movement is the person's with the changes, and the rows keep the closing kept.
-    if (corrected && ! (d.takeFacts = rowsAddUp (statement, d)))
+    if (corrected && ! (d.takeFacts = rowsAddUp (statement, d, known.known.stored.get())))
         for (auto& e : d.entries)
             if (e.way == EntryDecision::Way::book)
                 e.way = EntryDecision::Way::left;

@@ -480,6 +480,21 @@ std::vector<Pair> pairs()
                          valuedWrongly, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "entry", false, 2 });
     }
 
+    // The day's fetch and its final stored in one file, the final's first entry found on the
+    // fetch's row (its own row one, its balances two); then the bank's correction of the final
+    // dropping that entry and bringing another payment. The fetch's row keeps the dropped
+    // payment in the books, so the new one does not bring the final's rows to its new closing:
+    // it is the person's with the correction, nothing booked, the final's balances kept.
+    {
+        const auto a = on (Entry(), "2026-12-01", "35.50", "SI00 15"), b = on (Entry(), "2026-12-01", "20.00", "SI00 16"),
+                   c = on (Entry(), "2026-12-01", "60.00", "SI00 17");
+        const Stmt fetch { "INTRADAY-1201", "2026-12-01", {}, {}, 100000, { a } };
+        const Stmt dayFinal { "IZP-1201", "2026-12-01", {}, "7", 100000, { a, b } };
+        const Stmt corrected { "IZP-1201", "2026-12-01", {}, "7", 100000, { b, c } };
+        out.push_back ({ "the day's fetch and its final, then the final's correction dropping the entry on the fetch's row and bringing another",
+                         File { fetch, dayFinal }, corrected, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed", false, 2 });
+    }
+
     // 13. A stored period is consulted for the entries of a day within it whatever its first day:
     // the day's entry with another value day is the person's, with the bank's reference and
     // without; the last day of a week as of the month.
@@ -2624,22 +2639,6 @@ std::vector<Pair> unmendedPairs()
         return e;
     };
     std::vector<Pair> out;
-    // Known unmended: the day's fetch and its final stored in one file, the final's first entry
-    // found on the fetch's row (its own row one, its balances two); then the bank's correction of
-    // the final dropping that entry and bringing another payment. The new one is booked and the
-    // final takes the new closing, nothing asked (1 booked), while the fetch's row keeps the
-    // dropped payment in the books: what the final held on the fetch's row is not counted by
-    // `rowsAddUp` in src/bank/BookedEntries.cpp, which cannot tell it from a closing the bank
-    // wrote wrongly (a closing that did not add up, corrected).
-    {
-        const auto a = on (Entry(), "2026-12-01", "35.50", "SI00 15"), b = on (Entry(), "2026-12-01", "20.00", "SI00 16"),
-                   c = on (Entry(), "2026-12-01", "60.00", "SI00 17");
-        const Stmt fetch { "INTRADAY-1201", "2026-12-01", {}, {}, 100000, { a } };
-        const Stmt dayFinal { "IZP-1201", "2026-12-01", {}, "7", 100000, { a, b } };
-        const Stmt corrected { "IZP-1201", "2026-12-01", {}, "7", 100000, { b, c } };
-        out.push_back ({ "the day's fetch and its final, then the final's correction dropping the entry on the fetch's row and bringing another",
-                         File { fetch, dayFinal }, corrected, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed", false, 2 });
-    }
     // Known unmended: the first run of a day with two bank charges; then the next day's final,
     // written wrongly by the bank (a payment without its payer's name, valued the day before),
     // giving value days alone, its own charge valued the day before. The final opens 122.60
