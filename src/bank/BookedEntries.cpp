@@ -284,12 +284,14 @@ struct Paired
     (`holders`). Each row answers for one entry, paired over the whole statement before any entry
     is decided, whatever order the bank lists its entries in: first the rows the entry's bank
     reference names (its own statement's, then another's), then its own statement's, then
-    another's. Twin charges of a month exported again with the bank's references then take the
+    another's; another's before its own statement's (`heldFirst`) where the bank corrected a stored
+    statement whose rows do not show all it holds: an entry alike to one of its rows and to a row
+    it holds on another statement then leaves its own row to the entry the bank changed. Twin charges of a month exported again with the bank's references then take the
     day's row its reference names and the month's own row, not the month's row and a third. Each
     entry looks at the rows of its side and amount, those of other statements only where its own
     do not answer for it: a statement read again costs what it did. */
 Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, const Compared& known, int ownRow,
-                          const std::set<int>& holders, Taking& taking)
+                          const std::set<int>& holders, Taking& taking, bool heldFirst)
 {
     const auto& items = statement.items;
     Paired out { std::vector<const StoredEntry*> (items.size()), std::vector<bool> (on.rows.size(), false) };
@@ -322,11 +324,15 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
     };
     const auto unpaired = [&] (size_t i, bool named) { return out.rows[i] == nullptr && (! named || items[i].acctSvcrRef.isNotEmpty()); };
     const auto givesBookingDay = [&] (size_t i) { return items[i].bookingDay.isNotEmpty(); };
-    for (const bool named : { true, false })
-    {
+    const auto ownRows = [&] (bool named) {
         for (size_t i = 0; i < items.size(); ++i)
             if (unpaired (i, named))
                 ownRowOf (i, named);
+    };
+    for (const bool named : { true, false })
+    {
+        if (! heldFirst)
+            ownRows (named);
         // A row agrees with an entry by the value days alone where either gives no booking day,
         // so one row may answer for entries of several booking days. Each takes first the rows
         // that agree with it on the day the bank booked it too, then the entries that give a
@@ -340,6 +346,8 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
             for (size_t i = 0; i < items.size(); ++i)
                 if (unpaired (i, named) && givesBookingDay (i) == withBookingDay)
                     heldRowOf (i, named, false);
+        if (heldFirst)
+            ownRows (named);
     }
     return out;
 }
@@ -448,8 +456,11 @@ std::vector<const StoredEntry*> changedRows (const std::vector<Banka::Item>& ite
 
 /** Whether what holds the statement's entries as the books will hold them adds up to the bank's
     balances of `statement`: the stored statement's rows, the entries booked on it now, and its
-    entries held on another statement's rows (the day's fetch), which the books count once, there. */
-bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
+    entries held on another statement's rows (the day's fetch), which the books count once, there.
+    What the stored one held on another statement's rows (those of `read` that add up to what its
+    rows do not show) stays in the books whether or not an entry of this one is it: one no entry
+    is counted too, as a row it no longer holds. */
+bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d, const std::deque<StoredStatement>* read)
 {
     if (! statement.opening || ! statement.closing)
         return false;
@@ -460,6 +471,11 @@ bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d)
         if (const auto& item = statement.items[i]; d.entries[i].way == EntryDecision::Way::book
                                                     || (d.entries[i].way == EntryDecision::Way::recognised && d.entries[i].as->statementId != d.stored->id))
             balance = item.debit ? balance - item.amount : balance + item.amount;
+    for (const auto* row : detail::rowsHoldingUnshown (*d.stored, read))
+        if (std::none_of (d.entries.begin(), d.entries.end(), [row] (const EntryDecision& e) {
+                return e.way == EntryDecision::Way::recognised && e.as->id == row->id;
+            }))
+            balance = row->debit ? balance - row->amount : balance + row->amount;
     return balance == *statement.closing;
 }
 
@@ -601,7 +617,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     // Every entry that is a row in every fact takes it first, over the whole statement: an entry
     // listed before it and alike to that row only in part is then not asked about a row that
     // answers for another entry.
-    const auto paired = pairedInEveryFact (statement, on, known, ownRow, holders, taking);
+    const auto paired = pairedInEveryFact (statement, on, known, ownRow, holders, taking, corrected && ! detail::rowsShowAll (*d.stored));
     const auto& same = paired.rows;
     for (size_t i = 0; i < statement.items.size(); ++i)
         if (same[i] != nullptr)
@@ -670,7 +686,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     // new movement does not bring them there (a change or a row it no longer holds stands
     // between), booked alone it would leave the stored closing with rows of another movement:
     // that movement is the person's with the changes, and the rows keep the closing kept.
-    if (corrected && ! (d.takeFacts = rowsAddUp (statement, d)))
+    if (corrected && ! (d.takeFacts = rowsAddUp (statement, d, known.known.stored.get())))
         for (auto& e : d.entries)
             if (e.way == EntryDecision::Way::book)
                 e.way = EntryDecision::Way::left;

@@ -89,6 +89,9 @@ struct Way
 };
 Way wayOf (const Banka::Statement& statement);
 Way wayOf (const StoredStatement& stored);
+/** Whether a stored statement's rows show all its movement (its balances'); also where it keeps
+    no balances, which tell nothing held elsewhere. */
+bool rowsShowAll (const StoredStatement& stored);
 
 /** Whether some of a statement's movements lead from one balance to another: found, surely not,
     or not told apart cheaply (too many sums to try), which decides nothing. */
@@ -122,6 +125,11 @@ DatedWay datedWayOf (const StoredStatement& stored);
     dated by the rows of those days on `others` (the account's stored statements read) where they
     add up to it exactly. */
 DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredStatement>* others);
+/** The rows of `others` (the account's stored statements read) that hold the movement a stored
+    statement's rows do not show: the rows of its days on them, where they add up to it exactly;
+    none where its rows show all, or where they do not add up to it (then a closing the bank
+    wrote otherwise cannot be told from movement held elsewhere). */
+std::vector<const StoredEntry*> rowsHoldingUnshown (const StoredStatement& stored, const std::deque<StoredStatement>* others);
 
 /** The days both statements hold bookings of, where the balances prove the two run through them
     as one account's movement: `part`'s balance at the start of those days (its opening and its

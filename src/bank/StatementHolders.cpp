@@ -72,6 +72,16 @@ Way wayOf (const StoredStatement& stored)
     return way;
 }
 
+bool rowsShowAll (const StoredStatement& stored)
+{
+    const auto way = wayOf (stored);
+    if (! way.opening || ! way.closing)
+        return true;
+    juce::int64 shown = 0;
+    for (const auto move : way.moves)
+        shown += move;
+    return *way.opening + shown == *way.closing;
+}
 
 namespace
 {
@@ -333,12 +343,12 @@ static Span movementDays (const StoredStatement& stored)
     return { stored.day, juce::jmax (stored.day, spanOf (stored).to) };
 }
 
-DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredStatement>* others)
+std::vector<const StoredEntry*> rowsHoldingUnshown (const StoredStatement& stored, const std::deque<StoredStatement>* others)
 {
-    auto way = datedWayOf (stored);
+    const auto way = datedWayOf (stored);
     const auto days = movementDays (stored);
-    if (way.unshown == 0 || ! way.dated || others == nullptr || days.from.isEmpty())
-        return way;
+    if (way.unshown == 0 || others == nullptr || days.from.isEmpty())
+        return {};
     // Each payment is booked once, and the account's movement on the stored one's days is all its
     // own: a row of those days on another statement is one of its entries its rows do not show.
     // Where such rows add up to exactly what its rows do not show, they are that movement, each
@@ -354,22 +364,32 @@ DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredState
     }
     for (const auto& reading : readings)
     {
-        std::vector<std::pair<String, juce::int64>> heldElsewhere;
+        std::vector<const StoredEntry*> heldElsewhere;
         juce::int64 sum = 0;
         for (const auto& other : *others)
             if (other.id != stored.id)
                 for (const auto& row : other.rows)
                     if (row.knowsDays && reading.from <= row.statementBookingDay && row.statementBookingDay <= reading.to)
                     {
-                        heldElsewhere.push_back ({ row.statementBookingDay, movementOf (row.debit, row.amount) });
-                        sum += heldElsewhere.back().second;
+                        heldElsewhere.push_back (&row);
+                        sum += movementOf (row.debit, row.amount);
                     }
         if (! heldElsewhere.empty() && sum == way.unshown)
-        {
-            way.moves.insert (way.moves.end(), heldElsewhere.begin(), heldElsewhere.end());
-            way.unshown = 0;
-            break;
-        }
+            return heldElsewhere;
+    }
+    return {};
+}
+
+DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredStatement>* others)
+{
+    auto way = datedWayOf (stored);
+    if (! way.dated)
+        return way;
+    if (const auto held = rowsHoldingUnshown (stored, others); ! held.empty())
+    {
+        for (const auto* row : held)
+            way.moves.push_back ({ row->statementBookingDay, movementOf (row->debit, row->amount) });
+        way.unshown = 0;
     }
     return way;
 }

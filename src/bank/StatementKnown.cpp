@@ -88,6 +88,15 @@ const StoredStatement* knownAgain (const Banka::Statement& statement, const std:
     return nullptr;
 }
 
+/** Whether the statement's movement holds the stored one's whole movement (its balances'), not
+    only the rows it shows: where its rows show all of it, finding them again is enough; where
+    they do not, its way must lie on the statement's, what the rows do not show reached by the
+    statement's other entries. Unproven (the search too costly) is not held. */
+bool holdsAllOf (const StoredStatement& stored, const Banka::Statement& statement)
+{
+    return rowsShowAll (stored) || liesOnTheWay (wayOf (stored), wayOf (statement)) == Reach::yes;
+}
+
 /** The stored statement this one may be, for the person to say: the same account, day and
     balances, but no label or number agreeing, and some entries of the one agree with the
     other's (or neither holds any). */
@@ -146,8 +155,11 @@ StatementDecision whatItIs (const Banka::Statement& statement, const std::vector
             return d;
         const OnRows on (statement.items, d.stored->rows);
         // The fetch with more entries, holding all the earlier one's, is the later one: the row
-        // keeps its final balances. Otherwise the bank corrected the statement.
-        if (on.inEveryFact == (int) d.stored->rows.size() && statement.items.size() > d.stored->rows.size())
+        // keeps its final balances. Otherwise the bank corrected the statement. All the earlier
+        // one holds is its whole movement, also what its rows do not show (entries it found on
+        // another statement's rows): a later fetch opening alike holds that too, so its balances
+        // must reach it.
+        if (on.inEveryFact == (int) d.stored->rows.size() && statement.items.size() > d.stored->rows.size() && holdsAllOf (*d.stored, statement))
         {
             d.takeFacts = true;
             return d;

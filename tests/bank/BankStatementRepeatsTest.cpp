@@ -80,6 +80,10 @@ struct Pair
     const char* closings = nullptr;
     /** The workstation's time zone while the pair is booked, where it is not the test's own. */
     const char* clock = nullptr;
+    /** A file booked before the first, where the pair needs one more. */
+    File earlier = {};
+    /** What tells rows of one description apart in the test's trace. */
+    String variant = {};
 };
 
 StringArray tokens (const char* text) { return StringArray::fromTokens (text, ",", {}); }
@@ -442,6 +446,54 @@ std::vector<Pair> pairs()
     }
     out.push_back ({ "the final with a payment twice, twice in one file", File { fetchSixty, finalTwice }, finalTwice, 0, 3, 0, "INTRADAY-1210:1,IZP-1210:2",
                      "", true, 3 });
+    // The day's final with a payment twice stored beside its fetch (its balances two, its own row
+    // one, the other found on the fetch's row), then the same final misstating one twin under its
+    // label, legal number and opening. It lists more entries than the final's rows, yet its
+    // balances do not hold the final's whole movement: no later fetch but the bank's correction,
+    // whose first twin is the one on the fetch's row and whose misstated one is the final's own
+    // row changed, the person's; nothing booked. Credits and debits, either twin misstated, fetch
+    // and final in one file or in two; a misstated value day keeps the balances and is asked too.
+    {
+        const auto twin = on (Entry(), "2026-12-01", "35.50", "SI00 15");
+        for (const bool debit : { false, true })
+            for (const bool firstMisstated : { false, true })
+                for (const bool twoFiles : { false, true })
+                {
+                    const auto paid = with (twin, [debit] (Entry& e) { e.debit = debit; });
+                    const auto wrong = with (paid, [] (Entry& e) { e.amount = "42.50"; });
+                    const Stmt fetch { "INTRADAY-1201", "2026-12-01", {}, {}, 100000, { paid } };
+                    const Stmt dayFinal { "IZP-1201", "2026-12-01", {}, "7", 100000, { paid, paid } };
+                    const Stmt misstated { "IZP-1201", "2026-12-01", {}, "7", 100000,
+                                           firstMisstated ? std::vector<Entry> { wrong, paid } : std::vector<Entry> { paid, wrong } };
+                    out.push_back ({ "the day's fetch and its final with a payment twice, then the final misstating a twin's amount",
+                                     twoFiles ? File { dayFinal } : File { fetch, dayFinal }, misstated, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1",
+                                     "IZP-1201 changed", false, twoFiles ? 1 : 2 });
+                    if (twoFiles)
+                        out.back().earlier = File { fetch };
+                    out.back().variant = String (debit ? "debits" : "credits") + (firstMisstated ? ", the first misstated" : ", the second misstated")
+                                         + (twoFiles ? ", fetch and final in two files" : "");
+                }
+        const Stmt fetch { "INTRADAY-1201", "2026-12-01", {}, {}, 100000, { twin } };
+        const Stmt dayFinal { "IZP-1201", "2026-12-01", {}, "7", 100000, { twin, twin } };
+        const Stmt valuedWrongly { "IZP-1201", "2026-12-01", {}, "7", 100000, { twin, with (twin, [] (Entry& e) { e.valueDay = "2026-12-02"; }) } };
+        out.push_back ({ "the day's fetch and its final with a payment twice, then the final misstating a twin's value day", File { fetch, dayFinal },
+                         valuedWrongly, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "entry", false, 2 });
+    }
+
+    // The day's fetch and its final stored in one file, the final's first entry found on the
+    // fetch's row (its own row one, its balances two); then the bank's correction of the final
+    // dropping that entry and bringing another payment. The fetch's row keeps the dropped
+    // payment in the books, so the new one does not bring the final's rows to its new closing:
+    // it is the person's with the correction, nothing booked, the final's balances kept.
+    {
+        const auto a = on (Entry(), "2026-12-01", "35.50", "SI00 15"), b = on (Entry(), "2026-12-01", "20.00", "SI00 16"),
+                   c = on (Entry(), "2026-12-01", "60.00", "SI00 17");
+        const Stmt fetch { "INTRADAY-1201", "2026-12-01", {}, {}, 100000, { a } };
+        const Stmt dayFinal { "IZP-1201", "2026-12-01", {}, "7", 100000, { a, b } };
+        const Stmt corrected { "IZP-1201", "2026-12-01", {}, "7", 100000, { b, c } };
+        out.push_back ({ "the day's fetch and its final, then the final's correction dropping the entry on the fetch's row and bringing another",
+                         File { fetch, dayFinal }, corrected, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed", false, 2 });
+    }
 
     // 13. A stored period is consulted for the entries of a day within it whatever its first day:
     // the day's entry with another value day is the person's, with the bank's reference and
@@ -1266,7 +1318,10 @@ std::vector<Pair> pairs()
         // reference, in two amounts: the week's balances count the one, the day's the other, and
         // the day lies on the week's way only with the week's. Whichever comes second, its
         // charge is not booked as a payment of its own but asked beside the first's; so is the
-        // day's statement written wrongly after its correction, whose charge the week holds.
+        // day's statement written wrongly after its correction, whose charge the week holds: that
+        // one, under the stored day's label and legal number, does not hold the stored day's whole
+        // movement (its balances') and is the bank's correction of it, its balances the stored
+        // day's until the person's word.
         const auto charge = bankCharge ("2026-12-04", "2026-12-04");
         const auto misstatedCharge = with (charge, [] (Entry& e) { e.amount = "3.20"; });
         const auto fifth = with (dated (Entry(), "2026-12-05"), [] (Entry& e) { e.amount = "7.00"; e.reference = "SI00 74"; });
@@ -1278,7 +1333,7 @@ std::vector<Pair> pairs()
         out.push_back ({ "the week, then its day's statement writing the bank's charge in another amount", week, dayMisstated, 0, 1, 1, "IZP-W:3", "entry" });
         out.push_back ({ "a day's statement writing the bank's charge in another amount, then its week", dayMisstated, week, 1, 1, 1, "IZP-A:2,IZP-W:1", "entry" });
         out.push_back ({ "the week and the day's statement, then that day written wrongly under its legal number", File { week, dayCorrected }, dayMisstated, 0, 1,
-                         1, "IZP-W:3,IZP-A:0", "entry", false, 3 });
+                         1, "IZP-W:3,IZP-A:0", "IZP-A changed", false, 3 });
     }
     {
         // The bank misstates a day's payment in its amount and its value day alike, beside the
@@ -1618,7 +1673,7 @@ void expectEachPairBooksEveryPaymentOnce (const std::vector<Pair>& table)
         VTEST_CONFORMANCE_FILE (xsd, "camt053/camt.053.001." + version + ".xsd");
         for (const auto& pair : table)
         {
-            SCOPED_TRACE (String ("camt.053.001.") + version + ": " + pair.what);
+            SCOPED_TRACE (String ("camt.053.001.") + version + ": " + pair.what + (pair.variant.isEmpty() ? String() : " (" + pair.variant + ")"));
             std::optional<vtest::TimeZone> clock;
             if (pair.clock != nullptr)
                 clock.emplace (pair.clock);
@@ -1641,6 +1696,15 @@ void expectEachPairBooksEveryPaymentOnce (const std::vector<Pair>& table)
             };
 
             int count = 0;
+            if (! pair.earlier.statements.empty())
+            {
+                const auto earlier = folder.file ("earlier.xml");
+                ASSERT_TRUE (earlier.replaceWithText (camt (version, pair.earlier)));
+                EXPECT_EQ (schemaErrors (xsd, earlier), "");
+                Banka e (earlier);
+                e.saveNakazila (&count, 0, nullptr);
+                EXPECT_EQ (e.getBooked(), entriesOf (pair.earlier));
+            }
             if (! pair.oneFile)
             {
                 Banka a (first);
@@ -2619,27 +2683,6 @@ std::vector<Pair> unmendedPairs()
         return e;
     };
     std::vector<Pair> out;
-    // Known unmended: a payment twice on the day's final, once on its fetch, stored (the final's
-    // row shows one 35.50, its balances two); then the final as the run wrote it wrongly, the
-    // second in another amount, under its label, legal number and opening. Its first 35.50 takes
-    // the final's own row, so every row is found again and, listing more entries than the final's
-    // rows, it is taken for a later fetch of the day: the 42.50 is booked as the day's later
-    // movement and the row takes the wrong closing (1 booked, nothing asked). The stored final's
-    // whole movement does not lie on its way (two 35.50 against one), so it is no later fetch;
-    // yet taken as the bank's correction, its 42.50 still adds up with the rows to its closing,
-    // as what the final held on the fetch's row is not counted. As far as read: `whatItIs` in
-    // src/bank/StatementKnown.cpp counts the stored rows alone, and `rowsAddUp` in
-    // src/bank/BookedEntries.cpp cannot tell movement held on another statement's rows from a
-    // closing the bank wrote wrongly.
-    {
-        const auto twin = on (Entry(), "2026-12-01", "35.50", "SI00 15");
-        const auto wrong = with (twin, [] (Entry& e) { e.amount = "42.50"; });
-        const Stmt fetch { "INTRADAY-1201", "2026-12-01", {}, {}, 100000, { twin } };
-        const Stmt dayFinal { "IZP-1201", "2026-12-01", {}, "7", 100000, { twin, twin } };
-        const Stmt misstated { "IZP-1201", "2026-12-01", {}, "7", 100000, { twin, wrong } };
-        out.push_back ({ "the day's fetch and its final with a payment twice, then the final misstating the second's amount", File { fetch, dayFinal },
-                         misstated, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed", false, 2 });
-    }
     // Known unmended: the first run of a day with two bank charges; then the next day's final,
     // written wrongly by the bank (a payment without its payer's name, valued the day before),
     // giving value days alone, its own charge valued the day before. The final opens 122.60
