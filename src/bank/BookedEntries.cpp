@@ -271,6 +271,17 @@ struct Compared
     }
 };
 
+/** How many days `day` lies before or after `days`: none within them, many where either is not
+    known. */
+int daysOutside (const String& day, const Span& days)
+{
+    constexpr int kUnknown = 1 << 20;
+    const auto n = detail::dayNumber (day), from = detail::dayNumber (days.from), to = detail::dayNumber (days.to);
+    if (! n || ! from || ! to)
+        return kUnknown;
+    return *n < *from ? *from - *n : *n > *to ? *n - *to : 0;
+}
+
 /** The booked rows a statement's entries are in every fact: per entry the row (null for none),
     and per row of the stored statement (`on`) whether an entry is it. */
 struct Paired
@@ -286,8 +297,9 @@ struct Paired
     reference names (its own statement's, then another's), then its own statement's, then
     another's; another's before its own statement's (`heldFirst`) where the bank corrected a stored
     statement whose rows do not show all it holds: an entry alike to one of its rows and to a row
-    it holds on another statement then leaves its own row to the entry the bank changed. Twin charges of a month exported again with the bank's references then take the
-    day's row its reference names and the month's own row, not the month's row and a third. Each
+    it holds on another statement then leaves its own row to the entry the bank changed. Twin
+    charges of a month exported again with the bank's references then take the day's row its
+    reference names and the month's own row, not the month's row and a third. Each
     entry looks at the rows of its side and amount, those of other statements only where its own
     do not answer for it: a statement read again costs what it did. */
 Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, const Compared& known, int ownRow,
@@ -307,16 +319,40 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
     // The rows of other statements that may hold it that the entry is in every fact, found once
     // per entry; another statement's row is taken for the file's later statements too.
     std::vector<std::optional<std::vector<const StoredEntry*>>> held (items.size());
-    const auto heldRowOf = [&] (size_t i, bool named, bool byBookingDays) {
-        if (! held[i])
-        {
-            held[i].emplace();
-            for (const auto* a : known.alike (items[i], ownRow))
-                if (holders.count (a->statementId) > 0 && known.room (items[i], *a) == Holds::yes && agreement (items[i], *a) == Agreement::full)
-                    held[i]->push_back (a);
-        }
+    const auto findHeld = [&] (size_t i) {
+        if (held[i])
+            return;
+        held[i].emplace();
+        for (const auto* a : known.alike (items[i], ownRow))
+            if (holders.count (a->statementId) > 0 && known.room (items[i], *a) == Holds::yes && agreement (items[i], *a) == Agreement::full)
+                held[i]->push_back (a);
+    };
+    // The days whose movement each statement's balances count, of this one and of those whose
+    // rows an entry looks at, found once.
+    std::map<int, Span> countedDays;
+    const auto daysOf = [&] (int statementId) -> const Span& {
+        if (const auto at = countedDays.find (statementId); at != countedDays.end())
+            return at->second;
+        Span days;
+        for (const auto* candidate : known.candidates)
+            if (candidate->id == statementId)
+                days = detail::movementDays (*candidate);
+        return countedDays[statementId] = days;
+    };
+    const auto mine = detail::movementDays (statement);
+    // How many days the day the bank booked the entry or the row on lies outside the days the
+    // other's statement counts; where both give it, the days between.
+    const auto daysOff = [&] (const Banka::Item& item, const StoredEntry& row) {
+        if (item.bookingDay.isNotEmpty() && row.bookingDay.isNotEmpty())
+            return daysOutside (item.bookingDay, { row.bookingDay, row.bookingDay });
+        if (item.bookingDay.isNotEmpty())
+            return daysOutside (item.bookingDay, daysOf (row.statementId));
+        return row.bookingDay.isNotEmpty() ? daysOutside (row.bookingDay, mine) : 0;
+    };
+    const auto heldRowOnItsBookingDay = [&] (size_t i, bool named) {
+        findHeld (i);
         for (const auto* a : *held[i])
-            if ((! named || namedBy (items[i], *a)) && (! byBookingDays || a->bookingDay.isNotEmpty()) && taking.take (a->id))
+            if ((! named || namedBy (items[i], *a)) && a->bookingDay.isNotEmpty() && taking.take (a->id))
             {
                 out.rows[i] = a;
                 return;
@@ -338,14 +374,37 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
         // that agree with it on the day the bank booked it too, then the entries that give a
         // booking day take the rows that give none, and only then the entries that give none
         // take what is left, which agrees with them whatever its booking day: listed in any
-        // order, a day's charge and the next day's of the same value day each find their row.
+        // order, a day's charge and the next day's of the same value day each find their row,
+        // each the one of the statement whose days hold it.
         for (size_t i = 0; i < items.size(); ++i)
             if (unpaired (i, named) && givesBookingDay (i))
-                heldRowOf (i, named, true);
+                heldRowOnItsBookingDay (i, named);
         for (const bool withBookingDay : { true, false })
+        {
+            // Entries alike but for their booking days agree with one row by the value days: the
+            // row goes first to the entry booked within the days its own statement's balances
+            // count (the other's), then the nearest. A day's statement giving value days alone
+            // holds its own day's payment, not the day before's it opens after.
+            struct Choice
+            {
+                int apart;
+                size_t item;
+                const StoredEntry* row;
+            };
+            std::vector<Choice> choices;
             for (size_t i = 0; i < items.size(); ++i)
                 if (unpaired (i, named) && givesBookingDay (i) == withBookingDay)
-                    heldRowOf (i, named, false);
+                {
+                    findHeld (i);
+                    for (const auto* a : *held[i])
+                        if ((! named || namedBy (items[i], *a)) && taking.free (a->id))
+                            choices.push_back ({ daysOff (items[i], *a), i, a });
+                }
+            std::stable_sort (choices.begin(), choices.end(), [] (const Choice& x, const Choice& y) { return x.apart < y.apart; });
+            for (const auto& [apart, i, a] : choices)
+                if (out.rows[i] == nullptr && taking.take (a->id))
+                    out.rows[i] = a;
+        }
         if (heldFirst)
             ownRows (named);
     }

@@ -106,6 +106,11 @@ enum class Reach
     from the whole's opening). */
 Reach liesOnTheWay (const Way& part, const Way& whole);
 
+/** The days whose movement a statement's balances count: its period (FrToDt), else from the day
+    it is stored under to its last day. */
+Span movementDays (const Banka::Statement& statement);
+Span movementDays (const StoredStatement& stored);
+
 /** A statement's movements with the day the bank booked each on, and its balances; empty moves
     where a row kept no days, which then prove nothing. */
 struct DatedWay

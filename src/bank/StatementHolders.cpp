@@ -328,7 +328,7 @@ Span commonDaysProven (const DatedWay& part, const DatedWay& whole)
     return liesOnTheWay (inPart, inWhole) == Reach::yes ? common : Span();
 }
 
-static Span movementDays (const Banka::Statement& statement)
+Span movementDays (const Banka::Statement& statement)
 {
     const auto day = statement.datum.substring (0, 10);
     if (statement.periodFrom.isNotEmpty() && statement.periodTo.isNotEmpty())
@@ -336,7 +336,7 @@ static Span movementDays (const Banka::Statement& statement)
     return { day, juce::jmax (day, periodOf (statement).to) };
 }
 
-static Span movementDays (const StoredStatement& stored)
+Span movementDays (const StoredStatement& stored)
 {
     if (stored.periodFrom.isNotEmpty() && stored.periodTo.isNotEmpty())
         return spanOf (stored.day, stored.periodFrom, stored.periodTo);

@@ -1656,6 +1656,48 @@ std::vector<Pair> pairs()
         out.push_back ({ "the day's fetch misstating a payment's amount and value day, then its final by value days", fetch, dayFinal, 1, 0, 1,
                          "INTRADAY-1210:1,IZP-1210:1", "entry" });
     }
+    {
+        // 26. Two payments alike but for their booking days, the day before and the day, both
+        // valued the day before (the bank's charge at a month's end, a supplier paid twice by one
+        // order): the day's statement gives value days alone and opens after the day before's
+        // payment, so its one row is the payment booked on its own day. The week or month over
+        // both takes that row for the day's payment and books the day before's as its own, and the
+        // day before's statement exported again knows it there, whichever way the files come.
+        struct Days
+        {
+            const char* period;
+            String before, day, from, to;
+        };
+        const auto supplierPaid = with (Entry(), [] (Entry& e) {
+            e.debit = true;
+            e.payer = "Dobavitelj S";
+            e.amount = "1.20";
+            e.reference = "SI00 950";
+            e.text = "Steklenice 50";
+        });
+        static std::deque<std::string> titles;
+        const auto titled = [] (const String& what) { return titles.emplace_back (what.toStdString()).c_str(); };
+        for (const auto& [period, before, day, from, to] : { Days { "week", "2026-11-30", "2026-12-01", "2026-11-30", "2026-12-06" },
+                                                            Days { "month", "2026-12-14", "2026-12-15", "2026-12-01", "2026-12-31" } })
+            for (const bool charge : { true, false })
+            {
+                const auto paid = charge ? bankCharge ({}, {}) : supplierPaid;
+                const auto onDayBefore = with (paid, [&] (Entry& e) { e.bookingDay = e.valueDay = before; });
+                const auto onDay = with (paid, [&] (Entry& e) { e.bookingDay = day; e.valueDay = before; });
+                const Stmt dayBefore { "IZP-B", before, {}, "11", 100000, { named (onDayBefore, "B1") } };
+                const Stmt dayValued { "IZP-D", day, {}, "12", 100000 - 120, { valued (onDay) } };
+                const auto whole = over (Stmt { "IZP-P", from, {}, {}, 100000, { onDayBefore, onDay } }, from, to);
+                const String what = String (charge ? "the bank's charges" : "a supplier's payments") + " of the day before and the day, valued the day before, ";
+                out.push_back ({ titled (what + "the day's statement by value days and the " + period + " in one file, then the day before's exported again"),
+                                 File { dayValued, whole }, dayBefore, 0, 1, 0, "IZP-D:1,IZP-P:1,IZP-B:0", "", false, 2 });
+                out.push_back ({ titled (what + "the day's statement by value days, then the " + period + " and the day before's in one file"),
+                                 dayValued, File { whole, dayBefore }, 1, 2, 0, "IZP-D:1,IZP-P:1,IZP-B:0" });
+                out.push_back ({ titled (what + "the day's statement by value days, the " + period + " and the day before's, all in one file"),
+                                 dayValued, File { whole, dayBefore }, 1, 2, 0, "IZP-D:1,IZP-P:1,IZP-B:0", "", true });
+                out.push_back ({ titled (what + "the " + period + ", then the day's statement by value days and the day before's"),
+                                 whole, File { dayValued, dayBefore }, 0, 2, 0, "IZP-P:2,IZP-D:0,IZP-B:0" });
+            }
+    }
     return out;
 }
 } // namespace bank_repeats
