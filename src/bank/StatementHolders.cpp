@@ -677,6 +677,35 @@ bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& s
         return offTheWay (stored.opening.getLargeIntValue(), wayOf (statement));
     return false;
 }
+
+/** Where the days of the one (`mine`, `theirs`: all it covers) end before the other's movement
+    begins, their days meeting only by value days the later one's entries give alone: which of the
+    earlier one's movements the later one may hold (`share`). Its opening balance is where its
+    movement begins, so it holds an entry of the earlier one only where that balance is reached
+    from the earlier one's opening by some of the earlier one's other movements (a bank that cuts
+    its statements within a day); off that way, the later one began after the earlier one ended,
+    and an entry of it valued back is one booked later. False where the days do not put one after
+    the other or a balance is missing. */
+bool reachedBack (const StoredStatement& stored, const Banka::Statement& statement, const Span& mine, const Span& theirs, MayShare& share)
+{
+    const bool storedEarlier = theirs.to < detail::movementDays (statement).from, mineEarlier = mine.to < detail::movementDays (stored).from;
+    const auto laterOpening = storedEarlier ? detail::cents (statement.opening) : stored.opening;
+    auto earlier = storedEarlier ? wayOf (stored) : wayOf (statement);
+    if ((! storedEarlier && ! mineEarlier) || laterOpening.isEmpty() || ! earlier.opening || ! earlier.closing)
+        return false;
+    const auto whole = *earlier.closing - *earlier.opening;
+    // What the earlier one's entries (or rows) do not show is one movement more, of a place not
+    // known.
+    if (const auto shown = std::accumulate (earlier.moves.begin(), earlier.moves.end(), juce::int64 (0)); shown != whole)
+        earlier.moves.push_back (whole - shown);
+    // The movements after the later one's opening: a choice that takes an entry leaves it out of
+    // those before.
+    share.all = false;
+    for (const auto& [move, reach] : choicesTaking (earlier.moves, { whole - (laterOpening.getLargeIntValue() - *earlier.opening) }))
+        if (reach != Reach::no)
+            (reach == Reach::yes ? share.may : share.untold).insert (move);
+    return true;
+}
 } // namespace
 
 
@@ -722,6 +751,13 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
     const bool oneAfterTheOther = (theirs.to < day && agrees (opening, stored.closing)) || (mine.to < stored.day && agrees (closing, stored.opening));
     if (oneAfterTheOther)
         return Holds::no;
+    if (MayShare back; reachedBack (stored, statement, mine, theirs, back))
+    {
+        if (back.may.empty() && back.untold.empty())
+            return Holds::no;
+        if (shared.all)
+            shared = std::move (back);
+    }
     if (share != nullptr)
         *share = shared;
     return meet;
