@@ -685,19 +685,20 @@ bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& s
     from the earlier one's opening by some of the earlier one's other movements (a bank that cuts
     its statements within a day); off that way, the later one began after the earlier one ended,
     and an entry of it valued back is one booked later. False where the days do not put one after
-    the other or a balance is missing. */
+    the other, a balance is missing or the earlier one's entries do not show all its movement. */
 bool reachedBack (const StoredStatement& stored, const Banka::Statement& statement, const Span& mine, const Span& theirs, MayShare& share)
 {
     const bool storedEarlier = theirs.to < detail::movementDays (statement).from, mineEarlier = mine.to < detail::movementDays (stored).from;
     const auto laterOpening = storedEarlier ? detail::cents (statement.opening) : stored.opening;
-    auto earlier = storedEarlier ? wayOf (stored) : wayOf (statement);
+    const auto earlier = storedEarlier ? wayOf (stored) : wayOf (statement);
     if ((! storedEarlier && ! mineEarlier) || laterOpening.isEmpty() || ! earlier.opening || ! earlier.closing)
         return false;
     const auto whole = *earlier.closing - *earlier.opening;
-    // What the earlier one's entries (or rows) do not show is one movement more, of a place not
-    // known.
-    if (const auto shown = std::accumulate (earlier.moves.begin(), earlier.moves.end(), juce::int64 (0)); shown != whole)
-        earlier.moves.push_back (whole - shown);
+    // Where its entries (or rows) do not show all its movement (some held on another statement's
+    // rows), the movement out of view may lie anywhere on its way, in parts not known: the way
+    // tells nothing here.
+    if (std::accumulate (earlier.moves.begin(), earlier.moves.end(), juce::int64 (0)) != whole)
+        return false;
     // The movements after the later one's opening: a choice that takes an entry leaves it out of
     // those before.
     share.all = false;
