@@ -221,9 +221,12 @@ Span spanOf (const StoredStatement& stored);
     other closed, and either begins after the other's days or the balances leave no entry to
     share), nor one whose days meet the other's only on the day it holds by its opening balance's
     day alone, the other of that day alone and opening where no choice of the one's movement leads
-    from the one's opening, nor its own stored row. (The day's fetches whose balances lie on the
-    statement's way from its opening to its closing, or chain on from a holder, hold its entries
-    too: decide looks at them: holdersOf.) Untold where only the days say they may, the balances that would tell
+    from the one's opening, nor its own stored row. One whose movement begins after the other's
+    days end, the two meeting by value days its entries give alone, holds only those of the
+    other's entries its opening balance comes before: reached from the other's opening by some of
+    the other's other movements (`share`); none where it opens off the other's way. (The day's
+    fetches whose balances lie on the statement's way from its opening to its closing, or chain
+    on from a holder, hold its entries too: decide looks at them: holdersOf.) Untold where only the days say they may, the balances that would tell
     them apart too costly to search: never taken as holding, never as not. */
 enum class Holds
 {

@@ -715,6 +715,36 @@ bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& s
         return offTheWay (stored.opening.getLargeIntValue(), wayOf (statement));
     return false;
 }
+
+/** Where the days of the one (`mine`, `theirs`: all it covers) end before the other's movement
+    begins, their days meeting only by value days the later one's entries give alone: which of the
+    earlier one's movements the later one may hold (`share`). Its opening balance is where its
+    movement begins, so it holds an entry of the earlier one only where that balance is reached
+    from the earlier one's opening by some of the earlier one's other movements (a bank that cuts
+    its statements within a day); off that way, the later one began after the earlier one ended,
+    and an entry of it valued back is one booked later. False where the days do not put one after
+    the other, a balance is missing or the earlier one's entries do not show all its movement. */
+bool reachedBack (const StoredStatement& stored, const Banka::Statement& statement, const Span& mine, const Span& theirs, MayShare& share)
+{
+    const bool storedEarlier = theirs.to < detail::movementDays (statement).from, mineEarlier = mine.to < detail::movementDays (stored).from;
+    const auto laterOpening = storedEarlier ? detail::cents (statement.opening) : stored.opening;
+    const auto earlier = storedEarlier ? wayOf (stored) : wayOf (statement);
+    if ((! storedEarlier && ! mineEarlier) || laterOpening.isEmpty() || ! earlier.opening || ! earlier.closing)
+        return false;
+    const auto whole = *earlier.closing - *earlier.opening;
+    // Where its entries (or rows) do not show all its movement (some held on another statement's
+    // rows), the movement out of view may lie anywhere on its way, in parts not known: the way
+    // tells nothing here.
+    if (std::accumulate (earlier.moves.begin(), earlier.moves.end(), juce::int64 (0)) != whole)
+        return false;
+    // The movements after the later one's opening: a choice that takes an entry leaves it out of
+    // those before.
+    share.all = false;
+    for (const auto& [move, reach] : choicesTaking (earlier.moves, { whole - (laterOpening.getLargeIntValue() - *earlier.opening) }))
+        if (reach != Reach::no)
+            (reach == Reach::yes ? share.may : share.untold).insert (move);
+    return true;
+}
 } // namespace
 
 
@@ -772,6 +802,13 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
     const auto follow = followByBalances (stored, statement, shared);
     if (follow == Reach::yes)
         return Holds::no;
+    if (MayShare back; reachedBack (stored, statement, mine, theirs, back))
+    {
+        if (back.may.empty() && back.untold.empty())
+            return Holds::no;
+        if (shared.all)
+            shared = std::move (back);
+    }
     if (share != nullptr)
         *share = shared;
     // Where the balances were too costly to search, the days can only say the two may meet,

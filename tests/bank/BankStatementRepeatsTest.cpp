@@ -988,15 +988,24 @@ std::vector<Pair> pairs()
                      1, 1, 0, "IZP-0712:1,TED-1130:1" });
     out.push_back ({ "the week, then Monday's statement giving Saturday's entry by its value day alone, no bank's references", weekUnnamed, mondayUnnamed,
                      0, 1, 0, "TED-1130:2,IZP-0712:0" });
-    // The month that holds it, ending days before the statement that gives it by its value day.
+    // The month that holds it, ending days before the statement that gives it by its value day,
+    // which opens on the month's way before it (after the month's 20.00).
     const auto lastSaturday = on (Entry(), "2026-11-28", "125.00", "SI00 84");
     const auto november = over (Stmt { "IZP-1101", "2026-11-01", {}, {}, 100000, { on (q, "2026-11-10", "20.00", "SI00 85"), lastSaturday } },
                                 "2026-11-01", "2026-11-30");
-    const Stmt wednesday { "IZP-0212", "2026-12-02", {}, {}, 105000, { valued (lastSaturday) } };
+    const Stmt wednesday { "IZP-0212", "2026-12-02", {}, {}, 102000, { valued (lastSaturday) } };
     out.push_back ({ "the month, then a statement days later giving the month's entry by its value day alone", november, wednesday, 0, 1, 0,
                      "IZP-1101:2,IZP-0212:0" });
     out.push_back ({ "a statement giving an entry by its value day alone, then the month days before it", wednesday, november, 1, 1, 0,
                      "IZP-0212:1,IZP-1101:1" });
+    // Opening where no choice of the month's movement leads, it began after the month ended: an
+    // entry alike to the month's, valued back, is one of its own, in either order.
+    auto wednesdayApart = wednesday;
+    wednesdayApart.opening = 105000;
+    out.push_back ({ "the month, then a statement days later opening off its way giving an entry alike by its value day alone", november, wednesdayApart,
+                     1, 0, 0, "IZP-1101:2,IZP-0212:1" });
+    out.push_back ({ "a statement giving an entry by its value day alone, then the month days before it off its way", wednesdayApart, november, 2, 0, 0,
+                     "IZP-0212:1,IZP-1101:2" });
     // A statement whose other entries give their booking days: the value day alone reaches
     // before its opening day all the same.
     const Stmt mondayBooked { "IZP-0712", "2026-12-07", {}, "9", 102000, { on (q, "2026-12-07", "30.00", "SI00 86"), valued (named (paidSaturday, "R81")) } };
@@ -1697,6 +1706,64 @@ std::vector<Pair> pairs()
                 out.push_back ({ titled (what + "the " + period + ", then the day's statement by value days and the day before's"),
                                  whole, File { dayValued, dayBefore }, 0, 2, 0, "IZP-P:2,IZP-D:0,IZP-B:0" });
             }
+    }
+    {
+        // A day's first run with two bank charges; then the next day's final, giving value days
+        // alone, its own charge valued the day before and a payment without its payer's name. The
+        // final opens 122.60 above where the run closed (the day's later run is not imported):
+        // it opens off the run's way, so it began after the run ended and holds none of its
+        // entries, and its charge, valued back, is a charge of its own. In any order, in one file,
+        // by a week instead of the final, with one charge on the run: every payment booked once,
+        // nothing asked. Only where the final opens on the run's way before a charge (the bank
+        // cut its statements within the day) is its charge the run's.
+        const auto sale = on (Entry(), "2026-11-23", "822.07", "SI00 22");
+        const auto runCharge = bankCharge ("2026-11-23", "2026-11-23");
+        const Stmt firstRun { "IZP-B-1123-1", "2026-11-23", {}, "1", 5060000, { sale, runCharge, runCharge } };
+        const auto supplier = [&] (const String& amount, const String& reference) {
+            return with (on (Entry(), "2026-11-24", amount, reference), [] (Entry& e) {
+                e.debit = true;
+                e.payer = "Dobavitelj S";
+                e.bookingDay = {};
+            });
+        };
+        const auto unnamed = with (on (Entry(), "2026-11-24", "364.89", "SI00 928"), [] (Entry& e) {
+            e.debit = true;
+            e.payer = {};
+            e.valueDay = "2026-11-23";
+        });
+        const Stmt nextFinal { "IZP-B-1124", "2026-11-24", {}, "3", 5154227,
+                               { unnamed, supplier ("324.59", "SI00 929"), supplier ("75.54", "SI00 930"), bankCharge ({}, "2026-11-23") } };
+        out.push_back ({ "a day's first run with two charges, then the next day's final opening off its way, giving value days alone and a charge valued the day before",
+                         firstRun, nextFinal, 4, 0, 0, "IZP-B-1123-1:3,IZP-B-1124:4" });
+        out.push_back ({ "the next day's final giving value days alone and a charge valued the day before, then the day's first run with two charges",
+                         nextFinal, firstRun, 3, 0, 0, "IZP-B-1124:4,IZP-B-1123-1:3" });
+        out.push_back ({ "a day's first run with two charges and the next day's final valuing a charge the day before in one file", firstRun, nextFinal, 4, 0,
+                         0, "IZP-B-1123-1:3,IZP-B-1124:4", "", true });
+        auto oneChargeRun = firstRun;
+        oneChargeRun.entries.pop_back();
+        out.push_back ({ "a day's first run with one charge, then the next day's final valuing a charge the day before", oneChargeRun, nextFinal, 4, 0, 0,
+                         "IZP-B-1123-1:2,IZP-B-1124:4" });
+        auto following = nextFinal;
+        following.opening = 5141967;
+        out.push_back ({ "a day's first run with two charges, then the next day's final opening at its closing and valuing a charge the day before",
+                         firstRun, following, 4, 0, 0, "IZP-B-1123-1:3,IZP-B-1124:4" });
+        auto byBookingDays = nextFinal;
+        for (auto& e : byBookingDays.entries)
+            e.bookingDay = "2026-11-24";
+        out.push_back ({ "a day's first run with two charges, then the next day's final by booking days with a charge valued the day before", firstRun,
+                         byBookingDays, 4, 0, 0, "IZP-B-1123-1:3,IZP-B-1124:4" });
+        auto week = nextFinal;
+        week.id = "IZP-B-T48";
+        week.day = "2026-11-30";
+        week.from = "2026-11-24";
+        week.to = "2026-11-30";
+        out.push_back ({ "a day's first run with two charges, then the next week opening off its way and valuing a charge the day before", firstRun, week, 4,
+                         0, 0, "IZP-B-1123-1:3,IZP-B-T48:4" });
+        // Opening after the run's sale and first charge, the final holds the run's last charge.
+        auto cutWithin = nextFinal;
+        cutWithin.opening = 5142087;
+        out.push_back ({ "a day's first run with two charges, then the next day's final opening before its last charge and valuing a charge the day before",
+                         firstRun, cutWithin, 3, 1, 0, "IZP-B-1123-1:3,IZP-B-1124:3" });
     }
     return out;
 }
@@ -2718,41 +2785,7 @@ namespace bank_repeats
 /** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
 std::vector<Pair> unmendedPairs()
 {
-    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
-        e.bookingDay = e.valueDay = day;
-        e.amount = amount;
-        e.reference = reference;
-        return e;
-    };
-    std::vector<Pair> out;
-    // Known unmended: the first run of a day with two bank charges; then the next day's final,
-    // written wrongly by the bank (a payment without its payer's name, valued the day before),
-    // giving value days alone, its own charge valued the day before. The final opens 122.60
-    // above where the run closed (the day's later run is not imported), and a statement of a day
-    // holds what was booked that day: its charge is no charge of the run. It is taken for one of
-    // the run's two and not booked, nothing asked (3 booked for 4).
-    {
-        auto sale = on (Entry(), "2026-11-23", "822.07", "SI00 22");
-        const Stmt firstRun { "IZP-B-1123-1", "2026-11-23", {}, "1", 5060000,
-                              { sale, bankCharge ("2026-11-23", "2026-11-23"), bankCharge ("2026-11-23", "2026-11-23") } };
-        const auto supplier = [&] (const String& amount, const String& reference) {
-            return with (on (Entry(), "2026-11-24", amount, reference), [] (Entry& e) {
-                e.debit = true;
-                e.payer = "Dobavitelj S";
-                e.bookingDay = {};
-            });
-        };
-        auto unnamed = with (on (Entry(), "2026-11-24", "364.89", "SI00 928"), [] (Entry& e) {
-            e.debit = true;
-            e.payer = {};
-            e.valueDay = "2026-11-23";
-        });
-        const Stmt nextFinal { "IZP-B-1124", "2026-11-24", {}, "3", 5154227,
-                               { unnamed, supplier ("324.59", "SI00 929"), supplier ("75.54", "SI00 930"), bankCharge ({}, "2026-11-23") } };
-        out.push_back ({ "a day's first run with two charges, then the next day's final giving value days alone and a charge valued the day before",
-                         firstRun, nextFinal, 4, 0, 0, "IZP-B-1123-1:3,IZP-B-1124:4" });
-    }
-    return out;
+    return {};
 }
 } // namespace bank_repeats
 
