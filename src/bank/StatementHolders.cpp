@@ -726,7 +726,17 @@ bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& s
     the other, a balance is missing or the earlier one's entries do not show all its movement. */
 bool reachedBack (const StoredStatement& stored, const Banka::Statement& statement, const Span& mine, const Span& theirs, MayShare& share)
 {
-    const bool storedEarlier = theirs.to < detail::movementDays (statement).from, mineEarlier = mine.to < detail::movementDays (stored).from;
+    // Each begins by its balances' days or by the first day it books an entry on, whichever comes
+    // first: a day's run may book a payment of two days before.
+    const auto begins = [] (const String& from, const String& firstBooked) {
+        return from.isNotEmpty() && firstBooked.isNotEmpty() && firstBooked < from ? firstBooked : from;
+    };
+    String storedFirstBooked;
+    for (const auto& row : stored.rows)
+        if (row.bookingDay.isNotEmpty() && (storedFirstBooked.isEmpty() || row.bookingDay < storedFirstBooked))
+            storedFirstBooked = row.bookingDay;
+    const bool storedEarlier = theirs.to < begins (detail::movementDays (statement).from, statement.firstBooked),
+               mineEarlier = mine.to < begins (detail::movementDays (stored).from, storedFirstBooked);
     const auto laterOpening = storedEarlier ? detail::cents (statement.opening) : stored.opening;
     const auto earlier = storedEarlier ? wayOf (stored) : wayOf (statement);
     if ((! storedEarlier && ! mineEarlier) || laterOpening.isEmpty() || ! earlier.opening || ! earlier.closing)

@@ -1765,6 +1765,42 @@ std::vector<Pair> pairs()
         out.push_back ({ "a day's first run with two charges, then the next day's final opening before its last charge and valuing a charge the day before",
                          firstRun, cutWithin, 3, 1, 0, "IZP-B-1123-1:3,IZP-B-1124:3" });
     }
+    {
+        // A day's final written wrongly by the bank (a payment 7.00 short, its balances adding up
+        // to it), then the next day's final, giving value days alone, with one bank charge valued
+        // back to that day, alike in every fact to the day's own. The next final opens 7.00 above
+        // where the day's closed, a balance no choice of the day's movement reaches from its
+        // opening: it began after the day ended, and its charge is one of its own, booked in any
+        // order, in one file, as a week after the day and beside two charges on the day.
+        const auto sale = with (on (Entry(), "2026-11-24", "727.05", "SI00 4"), [] (Entry& e) { e.payer = "Kmetija Kovac"; });
+        const auto supplier = with (on (Entry(), "2026-11-24", "31.07", "SI00 96"), [] (Entry& e) {
+            e.debit = true;
+            e.payer = "Dobavitelj S";
+        });
+        const Stmt day { "IZP-A-1124", "2026-11-24", {}, "2", 5049745, { sale, bankCharge ("2026-11-24", "2026-11-24"), supplier } };
+        const Stmt nextDay { "IZP-A-1125", "2026-11-25", {}, "3", 5119923, { bankCharge ({}, "2026-11-24") } };
+        out.push_back ({ "a day's final, then the next day's final opening off its way with a charge alike valued back", day, nextDay, 1, 0, 0,
+                         "IZP-A-1124:3,IZP-A-1125:1" });
+        out.push_back ({ "the next day's final opening off the day's way with a charge alike valued back, then the day's final", nextDay, day, 3, 0, 0,
+                         "IZP-A-1125:1,IZP-A-1124:3" });
+        out.push_back ({ "a day's final and the next day's final opening off its way with a charge alike valued back in one file", day, nextDay, 1, 0, 0,
+                         "IZP-A-1124:3,IZP-A-1125:1", "", true });
+        auto week = nextDay;
+        week.id = "IZP-A-T48";
+        week.day = "2026-12-01";
+        week.from = "2026-11-25";
+        week.to = "2026-12-01";
+        out.push_back ({ "a day's final, then the next week opening off its way with a charge alike valued back", day, week, 1, 0, 0,
+                         "IZP-A-1124:3,IZP-A-T48:1" });
+        auto twoCharges = day;
+        twoCharges.entries.insert (twoCharges.entries.begin() + 1, bankCharge ("2026-11-24", "2026-11-24"));
+        out.push_back ({ "a day's final with two charges, then the next day's final opening off its way with a charge alike valued back", twoCharges,
+                         nextDay, 1, 0, 0, "IZP-A-1124:4,IZP-A-1125:1" });
+        auto following = nextDay;
+        following.opening = 5119223;
+        out.push_back ({ "a day's final, then the next day's final opening at its closing with a charge alike valued back", day, following, 1, 0, 0,
+                         "IZP-A-1124:3,IZP-A-1125:1" });
+    }
     return out;
 }
 } // namespace bank_repeats
