@@ -305,7 +305,21 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
     // The rows of other statements that may hold it that the entry is in every fact, found once
     // per entry; another statement's row is taken for the file's later statements too.
     std::vector<std::optional<std::vector<const StoredEntry*>>> held (items.size());
-    const auto heldRowOf = [&] (size_t i, bool named, bool byBookingDays) {
+    // The last day each statement behind the held rows covers.
+    std::map<int, String> lastDays;
+    for (const auto* stored : known.heldStatements)
+        lastDays[stored->id] = spanOf (*stored).to;
+    const auto onLastDay = [&] (const Banka::Item& item, const StoredEntry& row) {
+        const auto at = lastDays.find (row.statementId);
+        return row.bookingDay.isEmpty() && at != lastDays.end() && at->second == item.bookingDay;
+    };
+    enum class Rows
+    {
+        any,
+        byBookingDays,
+        valuedOnLastDay
+    };
+    const auto heldRowOf = [&] (size_t i, bool named, Rows which) {
         if (! held[i])
         {
             held[i].emplace();
@@ -314,7 +328,8 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
                     held[i]->push_back (a);
         }
         for (const auto* a : *held[i])
-            if ((! named || namedBy (items[i], *a)) && (! byBookingDays || a->bookingDay.isNotEmpty()) && taking.take (a->id))
+            if ((! named || namedBy (items[i], *a)) && (which != Rows::byBookingDays || a->bookingDay.isNotEmpty())
+                && (which != Rows::valuedOnLastDay || onLastDay (items[i], *a)) && taking.take (a->id))
             {
                 out.rows[i] = a;
                 return;
@@ -335,11 +350,18 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
         // order, a day's charge and the next day's of the same value day each find their row.
         for (size_t i = 0; i < items.size(); ++i)
             if (unpaired (i, named) && givesBookingDay (i))
-                heldRowOf (i, named, true);
+                heldRowOf (i, named, Rows::byBookingDays);
+        // Which of the entries a row given by its value day alone answers for, its facts do not
+        // tell, and either pairing books as many. The one booked on the last day the row's
+        // statement covers takes it first: a statement of an earlier day, which the balances may
+        // show to end before that one begins, then finds its own entry's row free.
+        for (size_t i = 0; i < items.size(); ++i)
+            if (unpaired (i, named) && givesBookingDay (i))
+                heldRowOf (i, named, Rows::valuedOnLastDay);
         for (const bool withBookingDay : { true, false })
             for (size_t i = 0; i < items.size(); ++i)
                 if (unpaired (i, named) && givesBookingDay (i) == withBookingDay)
-                    heldRowOf (i, named, false);
+                    heldRowOf (i, named, Rows::any);
     }
     return out;
 }

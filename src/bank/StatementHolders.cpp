@@ -662,6 +662,9 @@ String openingDayAlone (const StoredStatement& stored)
     return stored.opening.getLargeIntValue() + shown == stored.closing.getLargeIntValue() ? day : String();
 }
 
+/** Whether no choice of the movements on `whole`'s way leads from its opening to `opening`. */
+bool offTheWay (juce::int64 opening, const Way& whole) { return liesOnTheWay (Way { opening, opening, {}, false }, whole) == Reach::no; }
+
 /** Whether the two hold nothing of each other though their days meet: the one holds the day the
     other is of by its opening balance's day alone (openingDayAlone), and the other, whose
     movement is of that day alone, opens where no choice of the one's movement leads from the
@@ -669,13 +672,31 @@ String openingDayAlone (const StoredStatement& stored)
     way: it closed the day, and the day's movement is not among its own. */
 bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& statement)
 {
-    const auto offTheWay = [] (juce::int64 opening, const Way& whole) { return liesOnTheWay (Way { opening, opening, {}, false }, whole) == Reach::no; };
     const auto ofDayAlone = [] (const Span& days, const String& day) { return days.from == day && days.to == day; };
     if (const auto day = openingDayAlone (stored); day.isNotEmpty() && statement.opening && ofDayAlone (detail::movementDays (statement), day))
         return offTheWay (statement.opening->hundredths(), wayOf (stored));
     if (const auto day = openingDayAlone (statement); day.isNotEmpty() && stored.opening.isNotEmpty() && ofDayAlone (detail::movementDays (stored), day))
         return offTheWay (stored.opening.getLargeIntValue(), wayOf (statement));
     return false;
+}
+
+/** Whether the balances of both prove the two hold nothing of each other: each counts its whole
+    movement, and neither opens where some of the other's movements lead from the other's opening.
+    Two statements of one account that shared an entry would both run through the moment before
+    it, so the later of their openings would lie on the earlier one's way. A stored one whose rows
+    do not show all its movement tells its movements only as one sum, which proves nothing. */
+bool apartByBalances (const StoredStatement& stored, const Banka::Statement& statement)
+{
+    if (! balancesCount (statement) || stored.opening.isEmpty() || stored.closing.isEmpty())
+        return false;
+    const auto theirs = wayOf (stored);
+    juce::int64 shown = 0;
+    for (const auto move : theirs.moves)
+        shown += move;
+    if (*theirs.opening + shown != *theirs.closing)
+        return false;
+    const auto mine = wayOf (statement);
+    return offTheWay (*mine.opening, theirs) && offTheWay (*theirs.opening, mine);
 }
 } // namespace
 
@@ -713,7 +734,7 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
         return Holds::no;
     if (theirs.from > mine.to || mine.from > theirs.to)
         return Holds::no;
-    if (apartOnOpeningDay (stored, statement))
+    if (apartOnOpeningDay (stored, statement) || apartByBalances (stored, statement))
         return Holds::no;
     // One after the other: the later begins after the earlier's days end and opens where the
     // earlier closed. Their movements follow one another, however far back the later's entries
