@@ -221,9 +221,7 @@ Span spanOf (const StoredStatement& stored);
     other closed, and either begins after the other's days or the balances leave no entry to
     share), nor one whose days meet the other's only on the day it holds by its opening balance's
     day alone, the other of that day alone and opening where no choice of the one's movement leads
-    from the one's opening, nor one whose balances meet the statement's nowhere (each counting its
-    whole movement, neither opening where some of the other's movements lead from the other's
-    opening), nor its own stored row. (The day's fetches whose balances lie on the
+    from the one's opening, nor its own stored row. (The day's fetches whose balances lie on the
     statement's way from its opening to its closing, or chain on from a holder, hold its entries
     too: decide looks at them: holdersOf.) Untold where only the days say they may, the balances that would tell
     them apart too costly to search: never taken as holding, never as not. */

@@ -680,12 +680,10 @@ bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& s
     return false;
 }
 
-/** Whether the balances of both prove the two hold nothing of each other: each counts its whole
-    movement, and neither opens where some of the other's movements lead from the other's opening.
-    Two statements of one account that shared an entry would both run through the moment before
-    it, so the later of their openings would lie on the earlier one's way. A stored one whose rows
-    do not show all its movement tells its movements only as one sum, which proves nothing. */
-bool apartByBalances (const StoredStatement& stored, const Banka::Statement& statement)
+} // namespace
+
+
+bool detail::apartByBalances (const StoredStatement& stored, const Banka::Statement& statement)
 {
     if (! balancesCount (statement) || stored.opening.isEmpty() || stored.closing.isEmpty())
         return false;
@@ -698,8 +696,6 @@ bool apartByBalances (const StoredStatement& stored, const Banka::Statement& sta
     const auto mine = wayOf (statement);
     return offTheWay (*mine.opening, theirs) && offTheWay (*theirs.opening, mine);
 }
-} // namespace
-
 
 Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow, MayShare* share)
 {
@@ -734,7 +730,7 @@ Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement,
         return Holds::no;
     if (theirs.from > mine.to || mine.from > theirs.to)
         return Holds::no;
-    if (apartOnOpeningDay (stored, statement) || apartByBalances (stored, statement))
+    if (apartOnOpeningDay (stored, statement))
         return Holds::no;
     // One after the other: the later begins after the earlier's days end and opens where the
     // earlier closed. Their movements follow one another, however far back the later's entries

@@ -892,12 +892,11 @@ std::vector<Pair> pairs()
                      1, 1, 0, "IZP-0712:1,TED-1130:1" });
     out.push_back ({ "the week, then Monday's statement giving Saturday's entry by its value day alone, no bank's references", weekUnnamed, mondayUnnamed,
                      0, 1, 0, "TED-1130:2,IZP-0712:0" });
-    // The month that holds it, ending days before the statement that gives it by its value day,
-    // which opens, as a statement holding it must, at the month's balance before it.
+    // The month that holds it, ending days before the statement that gives it by its value day.
     const auto lastSaturday = on (Entry(), "2026-11-28", "125.00", "SI00 84");
     const auto november = over (Stmt { "IZP-1101", "2026-11-01", {}, {}, 100000, { on (q, "2026-11-10", "20.00", "SI00 85"), lastSaturday } },
                                 "2026-11-01", "2026-11-30");
-    const Stmt wednesday { "IZP-0212", "2026-12-02", {}, {}, 102000, { valued (lastSaturday) } };
+    const Stmt wednesday { "IZP-0212", "2026-12-02", {}, {}, 105000, { valued (lastSaturday) } };
     out.push_back ({ "the month, then a statement days later giving the month's entry by its value day alone", november, wednesday, 0, 1, 0,
                      "IZP-1101:2,IZP-0212:0" });
     out.push_back ({ "a statement giving an entry by its value day alone, then the month days before it", wednesday, november, 1, 1, 0,
