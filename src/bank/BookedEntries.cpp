@@ -142,11 +142,18 @@ struct Compared
         when an entry first asks. */
     std::optional<std::vector<detail::Nested>> nested;
 
-    void holding (const std::set<int>& holders)
+    /** The holders whose balances meet the statement's nowhere (detail::apartByBalances): an
+        entry the same in every fact is still known there, whatever the balances say, but one
+        alike to a row of theirs in part or in another amount is no payment they hold. */
+    std::set<int> apart;
+
+    void holding (const std::set<int>& holders, const Banka::Statement& statement)
     {
         for (const auto* candidate : candidates)
             if (holders.count (candidate->id) > 0 || untold.count (candidate->id) > 0)
             {
+                if (detail::apartByBalances (*candidate, statement))
+                    apart.insert (candidate->id);
                 held.push_back (file != nullptr ? &file->byBookingDay (*candidate) : &readHeld.emplace_back (byBookingDay (*candidate)));
                 heldStatements.push_back (candidate);
             }
@@ -193,7 +200,7 @@ struct Compared
                 if (const auto hit = (valueDayAlone && ! valuedApart) ? heldByPayment[n]->end() : heldByPayment[n]->find (looked); hit != heldByPayment[n]->end())
                     for (const auto* row : hit->second)
                         if ((! valueDayAlone || row->bookingDay.isEmpty()) && row->statementId != except && row->amount != item.amount && taking.free (row->id)
-                            && ! liesOnWay (*heldStatements[n], statement)
+                            && ! liesOnWay (*heldStatements[n], statement) && apart.count (row->statementId) == 0
                             && std::none_of (out.begin(), out.end(), [row] (const StoredEntry* r) { return r->id == row->id; }))
                         {
                             auto written = item;
@@ -430,7 +437,7 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
         // is in every fact answers for that one.
         const auto room = holders.count (a->statementId) > 0 ? known.room (item, *a) : Holds::no;
         if (((how == Agreement::part && room == Holds::yes) || (how != Agreement::none && (known.untold.count (a->statementId) > 0 || room == Holds::untold)))
-            && taking.free (a->id))
+            && known.apart.count (a->statementId) == 0 && taking.free (a->id))
             held.push_back (a);
     }
     if (! held.empty())
@@ -669,7 +676,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     const int ownRow = d.stored != nullptr ? d.stored->id : 0;
     Taking taking (taken);
     const auto holders = holdersOf (statement, known.candidates, ownRow, known.untold, known.shares);
-    known.holding (holders);
+    known.holding (holders, statement);
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;

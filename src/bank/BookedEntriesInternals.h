@@ -191,6 +191,13 @@ private:
     std::map<std::pair<bool, juce::int64>, std::vector<size_t>> bySideAndAmount;
 };
 
+/** Whether the balances of both prove the two hold nothing of each other: each counts its whole
+    movement, and neither opens where some of the other's movements lead from the other's opening.
+    Two statements of one account that shared an entry would both run through the moment before
+    it, so the later of their openings would lie on the earlier one's way. A stored one whose rows
+    do not show all its movement tells its movements only as one sum, which proves nothing. */
+bool apartByBalances (const StoredStatement& stored, const Banka::Statement& statement);
+
 /** What the statement is beside the stored ones: one of them known again (fetched again later in
     the day, or corrected by the bank: the rows it no longer holds are `gone` once its entries
     are decided), one the

@@ -700,6 +700,9 @@ String openingDayAlone (const StoredStatement& stored)
     return stored.opening.getLargeIntValue() + shown == stored.closing.getLargeIntValue() ? day : String();
 }
 
+/** Whether no choice of the movements on `whole`'s way leads from its opening to `opening`. */
+bool offTheWay (juce::int64 opening, const Way& whole) { return liesOnTheWay (Way { opening, opening, {}, false }, whole) == Reach::no; }
+
 /** Whether the two hold nothing of each other though their days meet: the one holds the day the
     other is of by its opening balance's day alone (openingDayAlone), and the other, whose
     movement is of that day alone, opens where no choice of the one's movement leads from the
@@ -707,7 +710,6 @@ String openingDayAlone (const StoredStatement& stored)
     way: it closed the day, and the day's movement is not among its own. */
 bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& statement)
 {
-    const auto offTheWay = [] (juce::int64 opening, const Way& whole) { return liesOnTheWay (Way { opening, opening, {}, false }, whole) == Reach::no; };
     const auto ofDayAlone = [] (const Span& days, const String& day) { return days.from == day && days.to == day; };
     if (const auto day = openingDayAlone (stored); day.isNotEmpty() && statement.opening && ofDayAlone (detail::movementDays (statement), day))
         return offTheWay (statement.opening->hundredths(), wayOf (stored));
@@ -757,6 +759,20 @@ bool reachedBack (const StoredStatement& stored, const Banka::Statement& stateme
 }
 } // namespace
 
+
+bool detail::apartByBalances (const StoredStatement& stored, const Banka::Statement& statement)
+{
+    if (! balancesCount (statement) || stored.opening.isEmpty() || stored.closing.isEmpty())
+        return false;
+    const auto theirs = wayOf (stored);
+    juce::int64 shown = 0;
+    for (const auto move : theirs.moves)
+        shown += move;
+    if (*theirs.opening + shown != *theirs.closing)
+        return false;
+    const auto mine = wayOf (statement);
+    return offTheWay (*mine.opening, theirs) && offTheWay (*theirs.opening, mine);
+}
 
 Holds mayHold (const StoredStatement& stored, const Banka::Statement& statement, int ownRow, MayShare* share)
 {

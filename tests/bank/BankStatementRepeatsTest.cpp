@@ -1801,6 +1801,98 @@ std::vector<Pair> pairs()
         out.push_back ({ "a day's final, then the next day's final opening at its closing with a charge alike valued back", day, following, 1, 0, 0,
                          "IZP-A-1124:3,IZP-A-1125:1" });
     }
+    {
+        // Balances that meet nowhere: a day's first run with one charge, booked that day and
+        // valued the day before, and the next day's final opening with the day's closing (the
+        // day's second run between them is not imported) that gives value days alone, two of
+        // its charges valued on the run's day. Their days meet, yet neither opens where the
+        // other's movements lead from its opening: had they an entry in common, the later
+        // opening would lie on the earlier's way. The run's charge is its own, in any order.
+        const auto valuedAlone = [] (Entry e, const String& day) {
+            e.bookingDay = {};
+            e.valueDay = day;
+            return e;
+        };
+        const auto party = [] (Entry e, const String& payer, const String& account, bool debit) {
+            e.payer = payer;
+            e.account = account;
+            e.debit = debit;
+            return e;
+        };
+        Stmt nextFinal { "IZP-B-1125", "2026-11-25", {}, "10", 5236328,
+                         { valuedAlone (party (on (Entry(), "2026-11-25", "60.00", "SI00 54"), "Kupec Q", kPayerQ, false), "2026-11-24"),
+                           valuedAlone (party (on (Entry(), "2026-11-25", "487.62", "SI00 955"), {}, "SI56191000000000248", true), "2026-11-25"),
+                           valuedAlone (party (on (Entry(), "2026-11-25", "598.34", "SI00 56"), "Vinoteka R d.o.o.", "SI56191000000000151", false), "2026-11-25"),
+                           bankCharge ({}, "2026-11-24"), bankCharge ({}, "2026-11-24") } };
+        nextFinal.openingBalance = "PRCD";
+        nextFinal.openingDay = "2026-11-24";
+        Stmt firstRun { "IZP-B-1124-1", "2026-11-24", {}, "8", 5232898, { bankCharge ("2026-11-24", "2026-11-23") } };
+        nextFinal.account = firstRun.account = kOwnB;
+        out.push_back ({ "a day's first run with a charge, after the next day's final opening with the day's closing and giving charges valued that day",
+                         nextFinal, firstRun, 1, 0, 0, "IZP-B-1125:5,IZP-B-1124-1:1" });
+        out.push_back ({ "the next day's final giving charges valued the day of a stored first run with a charge, opening with that day's closing", firstRun,
+                         nextFinal, 5, 0, 0, "IZP-B-1124-1:1,IZP-B-1125:5" });
+        out.push_back ({ "a day's first run with a charge and the next day's final giving charges valued that day, in one file", firstRun, nextFinal, 5, 0, 0,
+                         "IZP-B-1124-1:1,IZP-B-1125:5", "", true });
+
+        // The day's final misstating its one charge's amount (6.20 for 1.20), then the next
+        // day's final, which opens where the true day closed, giving value days alone and a
+        // charge of its own valued the day before. The misstated day's way holds no balance the
+        // next day's does: the 1.20 is no row the misstated day wrote otherwise.
+        const auto supplier = [&] (const String& amount, const String& reference) {
+            return valuedAlone (party (on (Entry(), "2026-11-26", amount, reference), "Dobavitelj S", "SI56191000000000248", true), "2026-11-26");
+        };
+        Stmt misstatedDay { "IZP-A-1125", "2026-11-25", {}, "6", 5279699, { with (bankCharge ("2026-11-25", "2026-11-25"), [] (Entry& e) { e.amount = "6.20"; }) } };
+        Stmt nextDay { "IZP-A-1126", "2026-11-26", {}, "7", 5279579, { bankCharge ({}, "2026-11-25"), supplier ("61.05", "SI00 922"), supplier ("480.19", "SI00 923") } };
+        for (auto* s : { &misstatedDay, &nextDay })
+        {
+            s->openingBalance = "PRCD";
+            s->openingDay = s->day;
+        }
+        out.push_back ({ "a day's final misstating its charge's amount, then the next day's final giving a charge valued that day", misstatedDay, nextDay, 3, 0, 0,
+                         "IZP-A-1125:1,IZP-A-1126:3" });
+        out.push_back ({ "the next day's final giving a charge valued the day before, then that day's final misstating its charge's amount", nextDay, misstatedDay,
+                         1, 0, 0, "IZP-A-1126:3,IZP-A-1125:1" });
+        out.push_back ({ "a day's final misstating its charge's amount and the next day's final giving a charge valued that day, in one file", misstatedDay,
+                         nextDay, 3, 0, 0, "IZP-A-1125:1,IZP-A-1126:3", "", true });
+    }
+    {
+        // The next day's final giving its one charge by its value day alone, then the week that
+        // holds it beside two charges of that value day, one booked that day and one the next:
+        // which of the two the final's row answers for, no fact of the row tells, and either
+        // books the week whole. The one booked on the final's day takes it, so the day's own
+        // final, whose closing the next day's opens with, finds its charge on the week's rows.
+        const auto party = [] (Entry e, const String& payer, const String& account, const String& text) {
+            e.payer = payer;
+            e.account = account;
+            e.text = text;
+            return e;
+        };
+        const auto valued = [] (Entry e, const String& day) { e.valueDay = day; return e; };
+        const auto debit = [] (Entry e) { e.debit = true; return e; };
+        const auto kovac = String::fromUTF8 ("Kmetija Kova\xc4\x8d");
+        const auto sale = valued (party (on (Entry(), "2026-12-03", "836.51", "SI00 84"), kovac, kPayerQ, "Racun 84"), "2026-12-02");
+        Stmt nextFinal { "IZP-B-1204", "2026-12-04", {}, "16", 5353514, { bankCharge ({}, "2026-12-03") } };
+        Stmt week { "TED-B-1130", "2026-11-30", {}, {}, 5221359,
+                    { party (on (Entry(), "2026-12-01", "753.05", "SI00 77"), "Vinoteka R d.o.o.", "SI56191000000000151", "Racun 77"),
+                      debit (party (on (Entry(), "2026-12-01", "408.21", "SI00 978"), "Dobavitelj S", "SI56191000000000248", "Steklenice 78")),
+                      party (on (Entry(), "2026-12-02", "125.00", "SI00 79"), "Kupec P", kPayerP, "Racun 79"),
+                      party (on (Entry(), "2026-12-02", "20.00", "SI00 80"), kovac, kPayerQ, "Racun 80"),
+                      bankCharge ("2026-12-02", "2026-12-02"), bankCharge ("2026-12-02", "2026-12-02"), bankCharge ("2026-12-03", "2026-12-03"), sale,
+                      bankCharge ("2026-12-03", "2026-12-02"), bankCharge ("2026-12-04", "2026-12-03"),
+                      party (on (Entry(), "2026-12-05", "589.92", "SI00 87"), "Vinoteka R d.o.o.", "SI56191000000000151", "Racun 87") } };
+        week.from = "2026-11-30";
+        week.to = "2026-12-06";
+        Stmt dayFinal { "IZP-B-1203", "2026-12-03", {}, "15", 5270103, { bankCharge ("2026-12-03", "2026-12-03"), sale, bankCharge ("2026-12-03", "2026-12-02") } };
+        for (auto* s : { &nextFinal, &week, &dayFinal })
+            s->account = kOwnB;
+        out.push_back ({ "the day's final after the next day's final giving its charge by value day alone and the week holding both", File { nextFinal, week },
+                         dayFinal, 0, 3, 0, "IZP-B-1204:1,TED-B-1130:10,IZP-B-1203:0", "", false, 11 });
+        out.push_back ({ "the day's final after the next day's final giving its charge by value day alone and the week holding both, in one file",
+                         File { nextFinal, week }, dayFinal, 0, 3, 0, "IZP-B-1204:1,TED-B-1130:10,IZP-B-1203:0", "", true, 11 });
+        out.push_back ({ "the week after the day's final and the next day's final giving its charge by value day alone", File { dayFinal, nextFinal }, week, 7, 4,
+                         0, "IZP-B-1203:3,IZP-B-1204:1,TED-B-1130:7" });
+    }
     return out;
 }
 } // namespace bank_repeats

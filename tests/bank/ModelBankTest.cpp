@@ -516,8 +516,8 @@ std::map<int, std::pair<String, String>> misstatedKeys (const Draw& d, const std
 }
 
 /** Every booked row's key, a row booked as misstated counted as the true payment where the true
-    one is missing and the misstated one is in excess (a fee misstated may share its key with
-    another fee, so no key stands for a payment by itself). */
+    one is missing (a fee misstated may share its key with another fee, so no key stands for a
+    payment by itself). */
 std::multiset<String> bookedKeys (const juce::File& db, const std::map<int, std::pair<String, String>>& misstated,
                                   const std::multiset<String>& expected)
 {
@@ -526,12 +526,24 @@ std::multiset<String> bookedKeys (const juce::File& db, const std::map<int, std:
                                               "CAST(round((t.breme+t.dobro)*100) AS INTEGER)||' '||replace(t.sklic,' ','')||' '||substr(t.datum,1,10) "
                                               "FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek JOIN iban o ON o.id=b.iban"))
         booked.insert (row);
-    for (const auto& [payment, keys] : misstated)
-        if (const auto& [wrong, right] = keys; wrong != right && booked.count (right) < expected.count (right) && booked.count (wrong) > expected.count (wrong))
-        {
-            booked.erase (booked.find (wrong));
-            booked.insert (right);
-        }
+    // Each misstated payment once, until none is left to count: two days misstated in a chain
+    // (one payment written under another's true key, that one under a third) leave the middle
+    // key as the truth has it, and free it only once the other is counted. A row so counted
+    // never adds to what is out of place: a key short of its payments takes it.
+    std::set<int> counted;
+    for (bool again = true; again;)
+    {
+        again = false;
+        for (const auto& [payment, keys] : misstated)
+            if (const auto& [wrong, right] = keys;
+                wrong != right && counted.count (payment) == 0 && booked.count (right) < expected.count (right) && booked.count (wrong) > 0)
+            {
+                booked.erase (booked.find (wrong));
+                booked.insert (right);
+                counted.insert (payment);
+                again = true;
+            }
+    }
     return booked;
 }
 
