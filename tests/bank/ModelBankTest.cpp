@@ -7,8 +7,8 @@
 // statement keeps the bank's balances of one of its issues, with rows only of that issue's entries.
 // CI runs a fixed set of seeds; VINDORO_MODEL_BANK_SEEDS=n runs n seeds from
 // VINDORO_MODEL_BANK_FIRST_SEED (default 1) and prints the smallest failing set each failure
-// shrinks to; VINDORO_MODEL_BANK_FORMS=all (or some of "periods,fetches") lets through the forms
-// held back from CI, and
+// shrinks to; VINDORO_MODEL_BANK_FORMS=all (or "periods") lets through the form held back from
+// CI, and
 // VINDORO_MODEL_BANK_SHRINK=no prints each failing seed's faults at once, to survey many seeds;
 // VINDORO_MODEL_BANK_FAULT=twice (missing, extra, asked, refused, balances) shrinks each seed
 // to its fault of that kind, where it has one.
@@ -101,14 +101,14 @@ struct Forms
         entries beside it. */
     bool misstatedWithinPeriods = false;
     /** The day's fetch sent on a day whose run goes wrong, its entry as wrong as the run's. */
-    bool fetchesOfMisstatedDays = false;
+    bool fetchesOfMisstatedDays = true;
 
-    /** "all", or the names of the forms let through, joined by commas ("periods,fetches"). */
+    /** "all", or the names of the forms let through, joined by commas ("periods"; "fetches" is
+        let through always). */
     static Forms named (const String& names)
     {
-        const auto all = names == "all";
         const auto list = StringArray::fromTokens (names, ",", {});
-        return { all || list.contains ("periods"), all || list.contains ("fetches") };
+        return { names == "all" || list.contains ("periods"), true };
     }
 };
 
