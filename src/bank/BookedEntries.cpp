@@ -142,18 +142,27 @@ struct Compared
         when an entry first asks. */
     std::optional<std::vector<detail::Nested>> nested;
 
-    /** The holders whose balances meet the statement's nowhere (detail::apartByBalances): an
-        entry the same in every fact is still known there, whatever the balances say, but one
-        alike to a row of theirs in part or in another amount is no payment they hold. */
-    std::set<int> apart;
+    /** Whether the holder `statementId`'s balances meet the statement's nowhere
+        (detail::apartByBalances): an entry the same in every fact is still known there, whatever
+        the balances say, but one alike to a row of theirs in part or in another amount is no
+        payment they hold. Searched when an entry first asks, once per holder: a month's way
+        searched for each of its days would cost more than the whole decision. */
+    mutable std::map<int, bool> apart;
+    bool apartFrom (int statementId, const Banka::Statement& statement) const
+    {
+        const auto [at, fresh] = apart.try_emplace (statementId, false);
+        if (fresh)
+            for (const auto* held : heldStatements)
+                if (held->id == statementId)
+                    at->second = detail::apartByBalances (*held, statement);
+        return at->second;
+    }
 
-    void holding (const std::set<int>& holders, const Banka::Statement& statement)
+    void holding (const std::set<int>& holders)
     {
         for (const auto* candidate : candidates)
             if (holders.count (candidate->id) > 0 || untold.count (candidate->id) > 0)
             {
-                if (detail::apartByBalances (*candidate, statement))
-                    apart.insert (candidate->id);
                 held.push_back (file != nullptr ? &file->byBookingDay (*candidate) : &readHeld.emplace_back (byBookingDay (*candidate)));
                 heldStatements.push_back (candidate);
             }
@@ -200,7 +209,7 @@ struct Compared
                 if (const auto hit = (valueDayAlone && ! valuedApart) ? heldByPayment[n]->end() : heldByPayment[n]->find (looked); hit != heldByPayment[n]->end())
                     for (const auto* row : hit->second)
                         if ((! valueDayAlone || row->bookingDay.isEmpty()) && row->statementId != except && row->amount != item.amount && taking.free (row->id)
-                            && ! liesOnWay (*heldStatements[n], statement) && apart.count (row->statementId) == 0
+                            && ! liesOnWay (*heldStatements[n], statement) && ! apartFrom (row->statementId, statement)
                             && std::none_of (out.begin(), out.end(), [row] (const StoredEntry* r) { return r->id == row->id; }))
                         {
                             auto written = item;
@@ -437,7 +446,7 @@ EntryDecision againstOthers (const Banka::Item& item, const Banka::Statement& st
         // is in every fact answers for that one.
         const auto room = holders.count (a->statementId) > 0 ? known.room (item, *a) : Holds::no;
         if (((how == Agreement::part && room == Holds::yes) || (how != Agreement::none && (known.untold.count (a->statementId) > 0 || room == Holds::untold)))
-            && known.apart.count (a->statementId) == 0 && taking.free (a->id))
+            && taking.free (a->id) && ! known.apartFrom (a->statementId, statement))
             held.push_back (a);
     }
     if (! held.empty())
@@ -676,7 +685,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     const int ownRow = d.stored != nullptr ? d.stored->id : 0;
     Taking taking (taken);
     const auto holders = holdersOf (statement, known.candidates, ownRow, known.untold, known.shares);
-    known.holding (holders, statement);
+    known.holding (holders);
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;
@@ -770,7 +779,7 @@ StatementDecision decideAgainst (const Banka::Statement& statement, Compared& kn
 
 StatementDecision decide (const Banka::Statement& statement, const Known& known, Taken& taken)
 {
-    Compared compared { known, nullptr, known.candidates, {}, {}, {}, {}, {}, {}, {}, {}, {}, {} };
+    Compared compared { known, nullptr, known.candidates, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {} };
     return decideAgainst (statement, compared, taken);
 }
 
@@ -796,7 +805,7 @@ FileDecision decide (const std::vector<Banka::Statement>& statements, std::vecto
         // What the file's earlier statements of the account book is consulted where it is kept,
         // beside what was read for this one: never copied into each later statement.
         auto& file = out.booked[known.account];
-        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {}, {}, {}, {}, {}, {}, {}, {} };
+        Compared compared { known, &file, file.around (statement, known.candidates), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {} };
         // Within a statement a row answers for one entry; a row another statement of the file
         // recognised stays where the books hold it, for every statement that may hold it too, as
         // when each statement comes in a file of its own.
