@@ -729,16 +729,13 @@ bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& s
 bool reachedBack (const StoredStatement& stored, const Banka::Statement& statement, const Span& mine, const Span& theirs, MayShare& share)
 {
     // Each begins by its balances' days or by the first day it books an entry on, whichever comes
-    // first: a day's run may book a payment of two days before.
-    const auto begins = [] (const String& from, const String& firstBooked) {
-        return from.isNotEmpty() && firstBooked.isNotEmpty() && firstBooked < from ? firstBooked : from;
-    };
-    String storedFirstBooked;
-    for (const auto& row : stored.rows)
-        if (row.bookingDay.isNotEmpty() && (storedFirstBooked.isEmpty() || row.bookingDay < storedFirstBooked))
-            storedFirstBooked = row.bookingDay;
-    const bool storedEarlier = theirs.to < begins (detail::movementDays (statement).from, statement.firstBooked),
-               mineEarlier = mine.to < begins (detail::movementDays (stored).from, storedFirstBooked);
+    // first: a day's run may book a payment of two days before. The stored one's rows are looked
+    // at only where its days put it after the other's.
+    const bool storedEarlier = theirs.to < detail::movementDays (statement).from && (statement.firstBooked.isEmpty() || theirs.to < statement.firstBooked);
+    const bool mineEarlier = ! storedEarlier && mine.to < detail::movementDays (stored).from
+                             && std::none_of (stored.rows.begin(), stored.rows.end(), [&mine] (const StoredEntry& row) {
+                                    return row.bookingDay.isNotEmpty() && ! (mine.to < row.bookingDay);
+                                });
     const auto laterOpening = storedEarlier ? detail::cents (statement.opening) : stored.opening;
     const auto earlier = storedEarlier ? wayOf (stored) : wayOf (statement);
     if ((! storedEarlier && ! mineEarlier) || laterOpening.isEmpty() || ! earlier.opening || ! earlier.closing)
