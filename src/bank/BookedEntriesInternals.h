@@ -105,6 +105,11 @@ enum class Reach
 /** Whether `part` lies on `whole`'s way (its movements among the whole's, its balances reached
     from the whole's opening). */
 Reach liesOnTheWay (const Way& part, const Way& whole);
+/** Whether some of `values` add up to each of `targets` (each on its own). */
+Reach reached (const std::vector<juce::int64>& values, const std::vector<juce::int64>& targets);
+/** Per movement among `moves`, whether some choice of them that takes it adds up to one of
+    `targets`: surely, surely not, or untold where the search would cost too much. */
+std::map<juce::int64, Reach> choicesTaking (const std::vector<juce::int64>& moves, const std::vector<juce::int64>& targets);
 
 /** The days whose movement a statement's balances count: its period (FrToDt), else from the day
     it is stored under to its last day. */
@@ -116,7 +121,7 @@ Span movementDays (const StoredStatement& stored);
 struct DatedWay
 {
     std::optional<juce::int64> opening, closing;
-    std::vector<std::pair<String, juce::int64>> moves;
+    std::vector<std::pair<juce::String, juce::int64>> moves;
     bool dated = true;
     /** The movement a stored statement's rows do not show (entries held on another statement's
         rows), on a day not known: nothing for one whose rows add up to its closing. */
