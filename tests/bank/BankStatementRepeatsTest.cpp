@@ -700,6 +700,37 @@ std::vector<Pair> pairs()
                      "IZP-2026-0348:17,IZP-2026-0347:1" });
     out.push_back ({ "a payment on each of a day's two runs among many others, in one file", firstRun, secondRun, 17, 0, 0,
                      "IZP-2026-0347:1,IZP-2026-0348:17", "", true });
+    // The same with a busy day's hundreds of payments on the second run, each of another amount
+    // to the cent: so many choices of them that their sums cannot all be counted, yet the second
+    // opens where the first closed, so each run's 60.00 is its own, in either order.
+    static std::deque<std::string> busyTexts;
+    const auto keptText = [] (const String& text) { return busyTexts.emplace_back (text.toStdString()).c_str(); };
+    for (const int many : { 50, 200, 500 })
+    {
+        Stmt busyRun { "IZP-2026-0353", "2026-12-11", {}, {}, 106000, { sixtyRun } };
+        for (int i = 1; i <= many; ++i)
+            busyRun.entries.push_back (with (on (q, "2026-12-11", amountText (1001 + (i * 7919) % 250000), "SI00 4" + String (i)),
+                                             [i] (Entry& e) { e.debit = i % 5 == 0; }));
+        const auto busyRows = "IZP-2026-0353:" + String (many + 1);
+        out.push_back ({ "a payment on each of a day's two runs among a busy day's others", firstRun, busyRun, many + 1, 0, 0,
+                         keptText ("IZP-2026-0347:1," + busyRows), "", false, -1, "", nullptr, nullptr, {}, String (many) });
+        out.push_back ({ "a payment on each of a day's two runs among a busy day's others, the later run first", busyRun, firstRun, 1, 0, 0,
+                         keptText (busyRows + ",IZP-2026-0347:1"), "", false, -1, "", nullptr, nullptr, {}, String (many) });
+        out.push_back ({ "a payment on each of a day's two runs among a busy day's others, in one file", firstRun, busyRun, many + 1, 0, 0,
+                         keptText ("IZP-2026-0347:1," + busyRows), "", true, -1, "", nullptr, nullptr, {}, String (many) });
+        // Opening apart from the first, the second is searched for a choice of its entries
+        // leading to the first's balances: where the search tells none (up to some 120 such
+        // entries), the 60.00 is its own; where it is too costly to tell, the 60.00 is asked,
+        // never taken as held nor booked again.
+        auto apartBusy = busyRun;
+        apartBusy.opening = 103000;
+        const bool told = many <= 50;
+        out.push_back ({ "a payment on each of two statements of a day opening apart, among a busy day's others", firstRun, apartBusy, many + (told ? 1 : 0),
+                         0, told ? 0 : 1, keptText ("IZP-2026-0347:1,IZP-2026-0353:" + String (told ? many + 1 : many)), told ? "" : "entry", false, -1, "", nullptr, nullptr, {}, String (many) });
+        out.push_back ({ "a payment on each of two statements of a day opening apart, among a busy day's others, the busy one first", apartBusy, firstRun,
+                         told ? 1 : 0, 0, told ? 0 : 1, keptText (told ? busyRows + ",IZP-2026-0347:1" : busyRows), told ? "" : "entry", false, -1, "",
+                         nullptr, nullptr, {}, String (many) });
+    }
     // The same, the second opening apart from the first (neither follows the other) among its
     // many other entries: no choice of those leads from its opening to the first's balances, so
     // the first does not lie on its way and the 60.00 is its own.
