@@ -2913,7 +2913,49 @@ namespace bank_repeats
 /** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
 std::vector<Pair> unmendedPairs()
 {
-    return {};
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e.bookingDay = e.valueDay = day;
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    std::vector<Pair> out;
+    // Known unmended: two days' finals, each written wrongly by the bank with a charge valued the
+    // day before its true day (the 16th's on the 15th, one of the 17th's on the 16th), then the
+    // week holding both days with the true value days and a payment of the 18th. By their
+    // booking days, the bank's references and the days' balances, the week's charges of the
+    // 16th and the 17th are the stored days' rows, charge for charge; two of them moved their
+    // value day, so each is a change of the one stored row of its day left without a match, for
+    // the person to take. Now the two are asked as entries on their own: a person who books the
+    // one the books seem to lack (a second charge valued the 17th) adds a fourth charge for three
+    // paid and leaves the row valued the 15th standing, as the model bank's seed 199 of the
+    // periods form did ("entry,entry" asked, not "IZP-A-1116 changed,IZP-A-1117 changed").
+    {
+        const auto ref = [] (Entry e, const String& r) { e.acctSvcrRef = r; return e; };
+        const auto charge = [&] (const String& day, const String& value, const String& r) { return ref (bankCharge (day, value), r); };
+        const auto supplier = [&] (const String& value, const String& amount, const String& reference, const String& r) {
+            return ref (with (on (Entry(), "2026-11-17", amount, reference), [&] (Entry& e) {
+                e.debit = true;
+                e.payer = "Dobavitelj S";
+                e.valueDay = value;
+            }), r);
+        };
+        const auto sale = ref (on (Entry(), "2026-11-16", "20.00", "SI00 1"), "B1");
+        const auto paid = supplier ("2026-11-17", "80.62", "SI00 95", "B5"), paidBefore = supplier ("2026-11-16", "258.02", "SI00 96", "B6");
+        const auto bought = ref (on (Entry(), "2026-11-17", "425.85", "SI00 7"), "B7"), later = ref (on (Entry(), "2026-11-18", "20.00", "SI00 8"), "B8");
+        const Stmt day16 { "IZP-A-1116", "2026-11-16", {}, "1", 5021000, { sale, charge ("2026-11-16", "2026-11-15", "B2") } };
+        const Stmt day17 { "IZP-A-1117", "2026-11-17", {}, "2", 5022880,
+                           { charge ("2026-11-17", "2026-11-16", "B3"), charge ("2026-11-17", "2026-11-17", "B4"), paid, paidBefore, bought } };
+        Stmt week { "TED-A-1116", "2026-11-16", {}, {}, 5021000,
+                    { sale, charge ("2026-11-16", "2026-11-16", "B2"), charge ("2026-11-17", "2026-11-17", "B3"), charge ("2026-11-17", "2026-11-17", "B4"),
+                      paid, paidBefore, bought, later } };
+        week.from = "2026-11-16";
+        week.to = "2026-11-22";
+        out.push_back ({ "two days' finals each with a charge valued the day before its own, then the week with the true value days",
+                         day17, week, 1, 5, 2, "IZP-A-1116:2,IZP-A-1117:5,TED-A-1116:1", "IZP-A-1116 changed,IZP-A-1117 changed" });
+        out.back().earlier = File { day16 };
+    }
+    return out;
 }
 } // namespace bank_repeats
 
