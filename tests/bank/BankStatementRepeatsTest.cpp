@@ -2944,7 +2944,67 @@ namespace bank_repeats
 /** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
 std::vector<Pair> unmendedPairs()
 {
-    return {};
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e.bookingDay = e.valueDay = day;
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    std::vector<Pair> out;
+    {
+        // Known unmended: two days' finals, each written wrongly by the bank with an entry valued
+        // the day before its true day (the 16th's charge on the 15th, one of the 17th's two
+        // charges on the 16th), and the week holding both days with the true value days and a
+        // payment of the 18th. Both finals lie on the week's way, each day's entries counted by
+        // its balances: the week's 16th and 17th move by what the finals do, so the week's
+        // entries of those days are the finals' rows, two of them with the value day written
+        // otherwise on one side. Which value day is the bank's true one, no fact tells: each is
+        // the person's, offered as the stored row with its value day changed, so that the word
+        // that takes the week's day writes over that row. Now each is asked as an entry of its
+        // own ("entry"), which the person's word books beside the row: a fourth charge for three
+        // paid, the misstated row left standing. In any order, and alike where the misstated
+        // entry is a payment received.
+        const auto ref = [] (Entry e, const String& r) { e.acctSvcrRef = r; return e; };
+        const auto valued = [] (Entry e, const String& day) { e.valueDay = day; return e; };
+        const auto charge = [&] (const String& day, const String& value, const String& r) { return ref (bankCharge (day, value), r); };
+        const auto supplier = [&] (const String& value, const String& amount, const String& reference, const String& r) {
+            return ref (with (on (Entry(), "2026-11-17", amount, reference), [&] (Entry& e) {
+                e.debit = true;
+                e.payer = "Dobavitelj S";
+                e.valueDay = value;
+            }), r);
+        };
+        const auto sale = ref (on (Entry(), "2026-11-16", "20.00", "SI00 1"), "B1");
+        const auto paid = supplier ("2026-11-17", "80.62", "SI00 95", "B5"), paidBefore = supplier ("2026-11-16", "258.02", "SI00 96", "B6");
+        const auto bought = ref (on (Entry(), "2026-11-17", "425.85", "SI00 7"), "B7"), later = ref (on (Entry(), "2026-11-18", "20.00", "SI00 8"), "B8");
+        const Stmt day16 { "IZP-A-1116", "2026-11-16", {}, "1", 5021000, { sale, charge ("2026-11-16", "2026-11-15", "B2") } };
+        const Stmt day17 { "IZP-A-1117", "2026-11-17", {}, "2", 5022880,
+                           { charge ("2026-11-17", "2026-11-16", "B3"), charge ("2026-11-17", "2026-11-17", "B4"), paid, paidBefore, bought } };
+        Stmt week { "TED-A-1116", "2026-11-16", {}, {}, 5021000,
+                    { sale, charge ("2026-11-16", "2026-11-16", "B2"), charge ("2026-11-17", "2026-11-17", "B3"), charge ("2026-11-17", "2026-11-17", "B4"),
+                      paid, paidBefore, bought, later } };
+        week.from = "2026-11-16";
+        week.to = "2026-11-22";
+        out.push_back ({ "two days' finals each with a charge valued the day before its own, then the week with the true value days", day17, week, 1, 5, 2,
+                         "IZP-A-1116:2,IZP-A-1117:5,TED-A-1116:1", "IZP-A-1116 changed,IZP-A-1117 changed" });
+        out.back().earlier = File { day16 };
+        out.push_back ({ "a day's final with a charge valued the day before its own, then the week with the true value day", day16, week, 6, 1, 1,
+                         "IZP-A-1116:2,TED-A-1116:6", "IZP-A-1116 changed" });
+        out.push_back ({ "the week, then two days' finals each with a charge valued the day before its own", day16, day17, 0, 4, 1,
+                         "TED-A-1116:8", "TED-A-1116 changed", false, 0 });
+        out.back().earlier = File { week };
+        out.push_back ({ "two days' finals each with a charge valued the day before its own and the week with the true value days, in one file",
+                         File { day16, day17 }, week, 1, 5, 2, "IZP-A-1116:2,IZP-A-1117:5,TED-A-1116:1", "IZP-A-1116 changed,IZP-A-1117 changed", true, 7 });
+
+        const Stmt saleBefore { "IZP-A-1116", "2026-11-16", {}, "1", 5021000, { valued (sale, "2026-11-15"), charge ("2026-11-16", "2026-11-16", "B2") } };
+        const Stmt boughtBefore { "IZP-A-1117", "2026-11-17", {}, "2", 5022880,
+                                  { charge ("2026-11-17", "2026-11-17", "B3"), charge ("2026-11-17", "2026-11-17", "B4"), paid, paidBefore,
+                                    valued (bought, "2026-11-16") } };
+        out.push_back ({ "two days' finals each with a payment received valued the day before its own, then the week with the true value days",
+                         boughtBefore, week, 1, 5, 2, "IZP-A-1116:2,IZP-A-1117:5,TED-A-1116:1", "IZP-A-1116 changed,IZP-A-1117 changed" });
+        out.back().earlier = File { saleBefore };
+    }
+    return out;
 }
 } // namespace bank_repeats
 
