@@ -245,9 +245,16 @@ DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredState
 std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders)
 {
     std::vector<Nested> out;
-    const auto mine = movementDays (statement);
+    // Its balances count the days its entries were booked on too: a day's final sent and dated the
+    // morning after holds the day before's payments, and those are the days it shares.
+    auto mine = movementDays (statement);
     if (! balancesCount (statement) || mine.from.isEmpty())
         return out;
+    if (statement.firstBooked.isNotEmpty())
+    {
+        mine.from = juce::jmin (mine.from, statement.firstBooked);
+        mine.to = juce::jmax (mine.to, statement.lastBooked);
+    }
     std::optional<Way> myWay;
     for (const auto* candidate : candidates)
     {

@@ -1411,6 +1411,22 @@ std::vector<Pair> pairs()
             out.push_back ({ oneFile ? "a day misstating a payment's amount, then in the same file the week holding other parties' payments of the next day"
                                      : "a day misstating a payment's amount, then the week holding other parties' payments of the next day",
                              day, weekWithSaturday, 3, 1, 1, "IZP-1120:2,TED-1116:3", "entry", oneFile });
+        // The month by value days, then a day's final of a few days later misstating the
+        // month's payment in its amount and a day later: the final opens where the month's
+        // movements of the days before lead, so the month holds its day, and its entry of the
+        // month's payer and reference is that payment written otherwise, asked, never booked
+        // beside the month's row.
+        const auto supplier = with (valued (q, "2026-11-19", "100.00", "SI00 91"), [] (Entry& e) { e.debit = true; });
+        const auto twenty = valued (Entry(), "2026-11-21", "20.00", "SI00 8");
+        Stmt month { "MES-A-11", "2026-11-01", {}, {}, 100000, { supplier, twenty, valued (Entry(), "2026-11-24", "60.00", "SI00 9") } };
+        month.from = "2026-11-01";
+        month.to = "2026-11-30";
+        const auto twelve = with (dated (twenty, "2026-11-22"), [] (Entry& e) { e.amount = "12.00"; });
+        const Stmt final { "IZP-A-1123", "2026-11-23", {}, "5", 90000, { twelve } };
+        out.push_back ({ "the month by value days, then a later day's final misstating a payment's amount and value day", month, final, 0, 0, 1,
+                         "MES-A-11:3", "entry" });
+        out.push_back ({ "the month by value days, then in the same file a later day's final misstating a payment's amount and value day", month, final,
+                         0, 0, 1, "MES-A-11:3", "entry", true });
     }
     {
         // The day's twins (alike in every fact but the bank's references): its first run naming
