@@ -869,6 +869,35 @@ std::vector<Pair> pairs()
         out.push_back ({ kept ("a run netting to nothing, then one of the very same day closing where it opened with its 10.00 in and out" + suffix),
                          nettedAfter, afterNetted, 3, 0, 0, "IZP-2026-0359:2,IZP-2026-0360:3", "", oneFile });
     }
+    // A week over a day's run that opens where the run closed: its days reach past the run's
+    // first, so it cannot follow the run and holds it; of the week's twin 60.00s alike to the
+    // run's, one is the run's.
+    const auto supplier = with (on (Entry(), "2026-12-11", "58.80", "SI00 901"), [] (Entry& e) {
+        e.debit = true;
+        e.payer = "Dobavitelj S";
+        e.account = "SI56191000000000248";
+        e.text = "Steklenice 901";
+    });
+    const Stmt dayRun { "IZP-2026-0363", "2026-12-11", {}, {}, 100000, { sixtyRun } };
+    const auto weekHolding = periodOf (Stmt { "TED-1207-B", "2026-12-13", {}, {}, 106000,
+                                              { with (supplier, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-08"; e.amount = "60.00"; }), sixtyRun, sixtyRun } },
+                                       "2026-12-07", "2026-12-13");
+    // A day's final and its last run, both closing at the day's closing: the run lies on the
+    // final's way and its 35.00 is the final's.
+    const auto a15 = on (Entry(), "2026-12-15", "125.00", "SI00 911"), b15 = on (q, "2026-12-15", "20.00", "SI00 912"), c15 = on (Entry(), "2026-12-15", "35.00", "SI00 913");
+    const Stmt dayFinal15 { "IZP-2026-0364", "2026-12-15", {}, {}, 100000, { a15, b15, c15 } }, lastRun15 { "IZP-2026-0365", "2026-12-15", {}, {}, 114500, { c15 } };
+    for (const bool oneFile : { false, true })
+    {
+        const String suffix = oneFile ? ", in one file" : "";
+        out.push_back ({ kept ("a day's run, then the week over it opening where it closed with twin 60.00s" + suffix), dayRun, weekHolding, 2, 1, 0,
+                         "IZP-2026-0363:1,TED-1207-B:2", "", oneFile });
+        out.push_back ({ kept ("the week opening where a day's run of it closed with twin 60.00s, then the run" + suffix), weekHolding, dayRun, 0, 1, 0,
+                         "TED-1207-B:3,IZP-2026-0363:0", "", oneFile });
+        out.push_back ({ kept ("a day's final, then its last run closing alike" + suffix), dayFinal15, lastRun15, 0, 1, 0, "IZP-2026-0364:3,IZP-2026-0365:0", "",
+                         oneFile });
+        out.push_back ({ kept ("a day's last run, then the final closing alike" + suffix), lastRun15, dayFinal15, 2, 1, 0, "IZP-2026-0365:1,IZP-2026-0364:2", "",
+                         oneFile });
+    }
 
     // 20. A correction pairs the rows it no longer holds with the entries that agree with them
     // most over the whole statement, whatever order it lists them in: the stored 40.00 whose
@@ -2913,7 +2942,33 @@ namespace bank_repeats
 /** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
 std::vector<Pair> unmendedPairs()
 {
-    return {};
+    // Known unmended: the later run is taken to hold all of the earlier, its 60.00 and charge
+    // recognised unasked (1 booked, 2 recognised; the other order 0 booked, 2 recognised).
+    const auto sixtyRun = with (dated (Entry(), "2026-12-11"), [] (Entry& e) {
+        e.amount = "60.00";
+        e.reference = "SI00 60";
+    });
+    const auto supplier = with (dated (Entry(), "2026-12-11"), [] (Entry& e) {
+        e.amount = "58.80";
+        e.reference = "SI00 901";
+        e.debit = true;
+        e.payer = "Dobavitelj S";
+        e.account = "SI56191000000000248";
+        e.text = "Steklenice 901";
+    });
+    const Stmt runBefore { "IZP-2026-0361", "2026-12-11", {}, {}, 100000, { sixtyRun, bankCharge ({}, "2026-12-10") } };
+    const Stmt runHolding { "IZP-2026-0362", "2026-12-11", {}, {}, 100000 + 6000 - 120, { supplier, sixtyRun, bankCharge ("2026-12-11", "2026-12-10") } };
+    std::vector<Pair> out;
+    for (const bool oneFile : { false, true })
+    {
+        out.push_back ({ oneFile ? "a run, then one opening where it closed holding all of it by a supplier's payment that nets it, in one file"
+                                 : "a run, then one opening where it closed holding all of it by a supplier's payment that nets it",
+                         runBefore, runHolding, 1, 0, 2, "IZP-2026-0361:2,IZP-2026-0362:1", "entry,entry", oneFile });
+        out.push_back ({ oneFile ? "a run holding all of the one whose closing it opens with by a supplier's payment that nets it, the holder first, in one file"
+                                 : "a run holding all of the one whose closing it opens with by a supplier's payment that nets it, the holder first",
+                         runHolding, runBefore, 0, 0, 2, "IZP-2026-0362:3", "entry,entry", oneFile });
+    }
+    return out;
 }
 } // namespace bank_repeats
 
