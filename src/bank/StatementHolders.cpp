@@ -302,6 +302,26 @@ bool endsBy (const Span& earlier, const Span& later)
     return earlier.to.isEmpty() || later.from.isEmpty() || earlier.to <= later.from;
 }
 
+/** Where a statement's movement begins, as a run that follows another is told by: its balances'
+    days or its first booked entry, whichever is earlier. An entry giving a value day alone that
+    reaches back before it is one booked later, valued back, and begins nothing. */
+Span begunOn (const Banka::Statement& statement)
+{
+    auto from = detail::movementDays (statement).from;
+    if (statement.firstBooked.isNotEmpty() && (from.isEmpty() || statement.firstBooked < from))
+        from = statement.firstBooked;
+    return { from, from };
+}
+
+Span begunOn (const StoredStatement& stored)
+{
+    auto from = detail::movementDays (stored).from;
+    for (const auto& row : stored.rows)
+        if (row.bookingDay.isNotEmpty() && (from.isEmpty() || row.bookingDay < from))
+            from = row.bookingDay;
+    return { from, from };
+}
+
 
 /** What the balances tell of the entries the stored statement and this one could share where
     one opens where the other closed, this one's entries counting its whole movement. Entries on
@@ -366,7 +386,7 @@ Reach followByBalances (const StoredStatement& stored, const Banka::Statement& s
         const auto earlierOpening = storedFirst ? stored.opening.getLargeIntValue() : statement.opening->hundredths();
         // Only runs whose days allow one to follow the other may be told as following: a week
         // opening where a day of it closes shares what a choice takes, as any holder does.
-        const bool mayFollow = storedFirst ? endsBy (spanOf (stored), spanOf (statement)) : endsBy (spanOf (statement), spanOf (stored));
+        const bool mayFollow = storedFirst ? endsBy (spanOf (stored), begunOn (statement)) : endsBy (spanOf (statement), begunOn (stored));
         mayFollowAtAll = mayFollowAtAll || mayFollow;
         for (const auto& [move, reach] : choicesTaking (onBoth, { 0, laterClosing - earlierOpening }))
             mayTake (mayFollow ? chained : within, move, reach);

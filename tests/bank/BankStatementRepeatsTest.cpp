@@ -898,6 +898,12 @@ std::vector<Pair> pairs()
     // reach past the run's first, so it cannot follow the run and holds it; of the week's twin
     // 60.00s alike to the run's, one is the run's.
     const Stmt dayRun { "IZP-2026-0363", "2026-12-11", {}, {}, 100000, { sixtyRun } };
+    // A run after a day's run, opening where it closed with the same 60.00, a supplier's 60.00
+    // that nets it, and the bank's charge giving only its value day, the evening before. The
+    // charge valued back begins nothing: the later may follow the earlier (each entry its own)
+    // or hold all of it, so the 60.00 alike on both is asked, in either order.
+    const Stmt holdingValuedBack { "IZP-2026-0367", "2026-12-11", {}, {}, 106000,
+                                   { with (supplier, [] (Entry& e) { e.amount = "60.00"; }), sixtyRun, bankCharge ({}, "2026-12-10") } };
     const auto weekHolding = periodOf (Stmt { "TED-1207-B", "2026-12-13", {}, {}, 106000,
                                               { with (supplier, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-08"; e.amount = "60.00"; }), sixtyRun, sixtyRun } },
                                        "2026-12-07", "2026-12-13");
@@ -920,6 +926,10 @@ std::vector<Pair> pairs()
                          0, 2, 0, "IZP-2026-0366:2,TED-1207-C:0", "", oneFile });
         out.push_back ({ kept ("the week whose movement is all of one day's, then that day's statement" + suffix), weekOfDay, dayOfWeek,
                          0, 2, 0, "TED-1207-C:2,IZP-2026-0366:0", "", oneFile });
+        out.push_back ({ kept ("a run, then one opening where it closed holding it by a supplier's 60.00, its charge valued the evening before" + suffix), dayRun, holdingValuedBack,
+                         2, 0, 1, "IZP-2026-0363:1,IZP-2026-0367:2", "entry", oneFile });
+        out.push_back ({ kept ("a run holding the one whose closing it opens with by a supplier's 60.00, its charge valued the evening before, the holder first" + suffix), holdingValuedBack, dayRun,
+                         0, 0, 1, "IZP-2026-0367:3", "entry", oneFile });
         out.push_back ({ kept ("a day's run, then the week over it opening where it closed with twin 60.00s" + suffix), dayRun, weekHolding, 2, 1, 0,
                          "IZP-2026-0363:1,TED-1207-B:2", "", oneFile });
         out.push_back ({ kept ("the week opening where a day's run of it closed with twin 60.00s, then the run" + suffix), weekHolding, dayRun, 0, 1, 0,
