@@ -309,6 +309,26 @@ bool endsBy (const Span& earlier, const Span& later)
     return earlier.to.isEmpty() || later.from.isEmpty() || earlier.to <= later.from;
 }
 
+/** Where a statement's movement begins, as a run that follows another is told by: its balances'
+    days or its first booked entry, whichever is earlier. An entry giving a value day alone that
+    reaches back before it is one booked later, valued back, and begins nothing. */
+Span begunOn (const Banka::Statement& statement)
+{
+    auto from = detail::movementDays (statement).from;
+    if (statement.firstBooked.isNotEmpty() && (from.isEmpty() || statement.firstBooked < from))
+        from = statement.firstBooked;
+    return { from, from };
+}
+
+Span begunOn (const StoredStatement& stored)
+{
+    auto from = detail::movementDays (stored).from;
+    for (const auto& row : stored.rows)
+        if (row.bookingDay.isNotEmpty() && (from.isEmpty() || row.bookingDay < from))
+            from = row.bookingDay;
+    return { from, from };
+}
+
 
 /** What the balances tell of the entries the stored statement and this one could share where
     one opens where the other closed, this one's entries counting its whole movement. Entries on
@@ -319,8 +339,8 @@ bool endsBy (const Span& earlier, const Span& later)
     rest of that one netting against it. What the two could share is this one's entries alike to
     the stored one's rows, or, where those rows do not show all it holds (entries of it booked on
     another statement's rows), any of this one's entries. Where they chain, the later may as well
-    follow the earlier, each entry its own: a movement only a choice that nets takes is the
-    person's (MayShare::asked), never taken as held. `share` then tells which movements may be
+    follow the earlier, each entry its own: a movement only a choice that nets takes, or only the
+    one within the other, is the person's (MayShare::asked), never taken as held. `share` then tells which movements may be
     shared: yes where none may (the two follow one another, neither holds the other's entries),
     untold where the search could tell none, no otherwise. */
 Reach followByBalances (const StoredStatement& stored, const Banka::Statement& statement, MayShare& share)
@@ -364,6 +384,7 @@ Reach followByBalances (const StoredStatement& stored, const Banka::Statement& s
     };
     const juce::int64 mine = statement.closing->hundredths() - statement.opening->hundredths(),
                       kept = stored.closing.getLargeIntValue() - stored.opening.getLargeIntValue();
+    bool mayFollowAtAll = false;
     for (const bool storedFirst : { true, false })
     {
         if (! agrees (storedFirst ? opening : closing, storedFirst ? stored.closing : stored.opening))
@@ -372,17 +393,20 @@ Reach followByBalances (const StoredStatement& stored, const Banka::Statement& s
         const auto earlierOpening = storedFirst ? stored.opening.getLargeIntValue() : statement.opening->hundredths();
         // Only runs whose days allow one to follow the other may be told as following: a week
         // opening where a day of it closes shares what a choice takes, as any holder does.
-        const bool mayFollow = storedFirst ? endsBy (spanOf (stored), spanOf (statement)) : endsBy (spanOf (statement), spanOf (stored));
+        const bool mayFollow = storedFirst ? endsBy (spanOf (stored), begunOn (statement)) : endsBy (spanOf (statement), begunOn (stored));
+        mayFollowAtAll = mayFollowAtAll || mayFollow;
         for (const auto& [move, reach] : choicesTaking (onBoth, { 0, laterClosing - earlierOpening }))
             mayTake (mayFollow ? chained : within, move, reach);
     }
     // All of one within the other: the other's movements besides it net against it. Told only
-    // where the stored one's rows show all it holds: its movement out of view is no choice.
+    // where the stored one's rows show all it holds: its movement out of view is no choice. Where
+    // their days let the one follow the other, each entry its own, the balances fit that too: what
+    // the one within the other would take is then the person's, as what a choice that nets takes.
     for (const auto& [alone, rest, whole] : { std::tuple (&mineAlone, &theirsAlone, mine), std::tuple (&theirsAlone, &mineAlone, kept) })
         if (allInView && alone->empty() && ! onBoth.empty())
             if (const auto reach = reached (*rest, { -whole }); reach != Reach::no)
                 for (const auto move : onBoth)
-                    mayTake (within, move, reach);
+                    mayTake (mayFollowAtAll ? chained : within, move, reach);
     share.all = false;
     for (const auto& [move, reach] : within)
         if (reach != Reach::no)

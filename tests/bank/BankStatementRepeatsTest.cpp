@@ -900,6 +900,76 @@ std::vector<Pair> pairs()
         out.push_back ({ kept ("a run netting to nothing, then one of the very same day closing where it opened with its 10.00 in and out" + suffix),
                          nettedAfter, afterNetted, 3, 0, 0, "IZP-2026-0359:2,IZP-2026-0360:3", "", oneFile });
     }
+    // A run with the customer's 60.00 and the bank's charge valued the evening before, then one
+    // opening where it closed with the 60.00 and the charge alike in every fact and a supplier's
+    // 58.80 that nets them. The later may follow the earlier (every entry its own: the customer
+    // paid twice) or hold all of it, paid to the supplier first and back at the earlier's opening
+    // by its 60.00 and charge: the balances fit both, and the later's days begin where the
+    // earlier's end, so the two alike are asked and the 58.80 is booked, in either order. Where
+    // the later's 60.00 pays another invoice it is no entry of the earlier's under either reading:
+    // it is booked, only the charge asked.
+    const auto supplier = with (on (Entry(), "2026-12-11", "58.80", "SI00 901"), [] (Entry& e) {
+        e.debit = true;
+        e.payer = "Dobavitelj S";
+        e.account = "SI56191000000000248";
+        e.text = "Steklenice 901";
+    });
+    const Stmt runBefore { "IZP-2026-0361", "2026-12-11", {}, {}, 100000, { sixtyRun, bankCharge ({}, "2026-12-10") } };
+    const Stmt runHolding { "IZP-2026-0362", "2026-12-11", {}, {}, 100000 + 6000 - 120, { supplier, sixtyRun, bankCharge ("2026-12-11", "2026-12-10") } };
+    auto otherSixty = runHolding;
+    otherSixty.entries[1].reference = "SI00 61";
+    otherSixty.entries[1].text = "Racun 61";
+    // A week whose movement is all of one day's, the day's statement's entries its own: the week's
+    // days hold the day's, so they are one statement's entries, in either order.
+    const Stmt dayOfWeek { "IZP-2026-0366", "2026-12-11", {}, {}, 100000, { sixtyRun, bankCharge ("2026-12-11", "2026-12-11") } };
+    auto weekOfDay = periodOf (dayOfWeek, "2026-12-07", "2026-12-13");
+    weekOfDay.id = "TED-1207-C";
+    weekOfDay.day = "2026-12-07";
+    // The same within a week over those days that opens where the day's run closed: its days
+    // reach past the run's first, so it cannot follow the run and holds it; of the week's twin
+    // 60.00s alike to the run's, one is the run's.
+    const Stmt dayRun { "IZP-2026-0363", "2026-12-11", {}, {}, 100000, { sixtyRun } };
+    // A run after a day's run, opening where it closed with the same 60.00, a supplier's 60.00
+    // that nets it, and the bank's charge giving only its value day, the evening before. The
+    // charge valued back begins nothing: the later may follow the earlier (each entry its own)
+    // or hold all of it, so the 60.00 alike on both is asked, in either order.
+    const Stmt holdingValuedBack { "IZP-2026-0367", "2026-12-11", {}, {}, 106000,
+                                   { with (supplier, [] (Entry& e) { e.amount = "60.00"; }), sixtyRun, bankCharge ({}, "2026-12-10") } };
+    const auto weekHolding = periodOf (Stmt { "TED-1207-B", "2026-12-13", {}, {}, 106000,
+                                              { with (supplier, [] (Entry& e) { e.bookingDay = e.valueDay = "2026-12-08"; e.amount = "60.00"; }), sixtyRun, sixtyRun } },
+                                       "2026-12-07", "2026-12-13");
+    // A day's final and its last run, both closing at the day's closing: the run lies on the
+    // final's way and its 35.00 is the final's.
+    const auto a15 = on (Entry(), "2026-12-15", "125.00", "SI00 911"), b15 = on (q, "2026-12-15", "20.00", "SI00 912"), c15 = on (Entry(), "2026-12-15", "35.00", "SI00 913");
+    const Stmt dayFinal15 { "IZP-2026-0364", "2026-12-15", {}, {}, 100000, { a15, b15, c15 } }, lastRun15 { "IZP-2026-0365", "2026-12-15", {}, {}, 114500, { c15 } };
+    for (const bool oneFile : { false, true })
+    {
+        const String suffix = oneFile ? ", in one file" : "";
+        out.push_back ({ kept ("a run, then one opening where it closed holding all of it by a supplier's payment that nets it" + suffix), runBefore, runHolding,
+                         1, 0, 2, "IZP-2026-0361:2,IZP-2026-0362:1", "entry,entry", oneFile });
+        out.push_back ({ kept ("a run holding all of the one whose closing it opens with by a supplier's payment that nets it, the holder first" + suffix),
+                         runHolding, runBefore, 0, 0, 2, "IZP-2026-0362:3", "entry,entry", oneFile });
+        out.push_back ({ kept ("a run, then one opening where it closed holding all of it, its 60.00 paying another invoice" + suffix), runBefore, otherSixty,
+                         2, 0, 1, "IZP-2026-0361:2,IZP-2026-0362:2", "entry", oneFile });
+        out.push_back ({ kept ("a run holding all of the one whose closing it opens with, its 60.00 paying another invoice, the holder first" + suffix), otherSixty, runBefore,
+                         1, 0, 1, "IZP-2026-0362:3,IZP-2026-0361:1", "entry", oneFile });
+        out.push_back ({ kept ("a day's statement, then the week whose movement is all that day's" + suffix), dayOfWeek, weekOfDay,
+                         0, 2, 0, "IZP-2026-0366:2,TED-1207-C:0", "", oneFile });
+        out.push_back ({ kept ("the week whose movement is all of one day's, then that day's statement" + suffix), weekOfDay, dayOfWeek,
+                         0, 2, 0, "TED-1207-C:2,IZP-2026-0366:0", "", oneFile });
+        out.push_back ({ kept ("a run, then one opening where it closed holding it by a supplier's 60.00, its charge valued the evening before" + suffix), dayRun, holdingValuedBack,
+                         2, 0, 1, "IZP-2026-0363:1,IZP-2026-0367:2", "entry", oneFile });
+        out.push_back ({ kept ("a run holding the one whose closing it opens with by a supplier's 60.00, its charge valued the evening before, the holder first" + suffix), holdingValuedBack, dayRun,
+                         0, 0, 1, "IZP-2026-0367:3", "entry", oneFile });
+        out.push_back ({ kept ("a day's run, then the week over it opening where it closed with twin 60.00s" + suffix), dayRun, weekHolding, 2, 1, 0,
+                         "IZP-2026-0363:1,TED-1207-B:2", "", oneFile });
+        out.push_back ({ kept ("the week opening where a day's run of it closed with twin 60.00s, then the run" + suffix), weekHolding, dayRun, 0, 1, 0,
+                         "TED-1207-B:3,IZP-2026-0363:0", "", oneFile });
+        out.push_back ({ kept ("a day's final, then its last run closing alike" + suffix), dayFinal15, lastRun15, 0, 1, 0, "IZP-2026-0364:3,IZP-2026-0365:0", "",
+                         oneFile });
+        out.push_back ({ kept ("a day's last run, then the final closing alike" + suffix), lastRun15, dayFinal15, 2, 1, 0, "IZP-2026-0365:1,IZP-2026-0364:2", "",
+                         oneFile });
+    }
 
     // 20. A correction pairs the rows it no longer holds with the entries that agree with them
     // most over the whole statement, whatever order it lists them in: the stored 40.00 whose
