@@ -126,6 +126,51 @@ Stmt fiveEntries()
         }));
     return five;
 }
+/** A day's final writing one of two like payments without its payer's name and valued the day
+    before, and the week over that day, in both orders and in one file. */
+std::vector<Pair> unnamedTwinOfTheWeekPairs()
+{
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e = dated (e, day);
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    std::vector<Pair> out;
+    {
+        // A day's final writing one of two like payments without its payer's name and valued the
+        // day before, then the week: the final opens where the week stands after the day before
+        // and closes where it stands after the day, so it holds the week's four entries of that
+        // day, both payments among them. Nothing is left to ask.
+        const auto party = [] (Entry e, const String& payer, const String& account, const String& text) {
+            e.payer = payer;
+            e.account = account;
+            e.text = text;
+            return e;
+        };
+        const auto debit = [] (Entry e) { e.debit = true; return e; };
+        const auto named = [] (Entry e, const String& ref) { e.acctSvcrRef = ref; return e; };
+        const auto upper = [] (Entry e) { e.payer = e.payer.toUpperCase(); return e; };
+        const auto charge = bankCharge ("2026-11-26", "2026-11-26");
+        const auto supplier = debit (party (on (Entry(), "2026-11-26", "54.24", "SI00 918"), "Dobavitelj S", "SI56191000000000248", "Steklenice 18"));
+        const auto small = party (on (Entry(), "2026-11-26", "3.02", "SI00 19"), "Vinoteka R d.o.o.", "SI56191000000000151", "Racun 19");
+        const auto unnamedDayBefore = with (small, [] (Entry& e) { e.payer = {}; e.valueDay = "2026-11-25"; });
+        Stmt dayFinal { "IZP-A-1126", "2026-11-26", {}, "7", 5059884, { charge, supplier, unnamedDayBefore, small } };
+        Stmt week { "TED-A-1123", "2026-11-23", {}, {}, 5000000,
+                    { named (on (Entry(), "2026-11-24", "598.84", "SI00 12"), "B12"), named (charge, "B17"), named (upper (supplier), "B18"),
+                      named (upper (small), "B19"), named (upper (small), "B20"), named (on (Entry(), "2026-11-27", "60.00", "SI00 23"), "B23") } };
+        week.from = "2026-11-23";
+        week.to = "2026-11-29";
+        out.push_back ({ "the week after a day's final writing one of two like payments unnamed and valued the day before", dayFinal, week, 2, 4, 0,
+                         "IZP-A-1126:4,TED-A-1123:2" });
+        out.push_back ({ "a day's final writing one of two like payments unnamed and valued the day before after the week", week, dayFinal, 0, 4, 0,
+                         "TED-A-1123:6,IZP-A-1126:0" });
+        out.push_back ({ "a day's final writing one of two like payments unnamed and valued the day before and the week, in one file", dayFinal, week, 2, 4, 0,
+                         "IZP-A-1126:4,TED-A-1123:2", "", true });
+    }
+    return out;
+}
+
 std::vector<Pair> pairs()
 {
     const auto p = dated (Entry(), "2026-12-04");
@@ -2913,7 +2958,8 @@ namespace bank_repeats
 /** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
 std::vector<Pair> unmendedPairs()
 {
-    return {};
+    // Asked now: the week's second payment is left as "entry" beside the final's unnamed row.
+    return unnamedTwinOfTheWeekPairs();
 }
 } // namespace bank_repeats
 
