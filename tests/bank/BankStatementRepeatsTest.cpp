@@ -126,9 +126,10 @@ Stmt fiveEntries()
         }));
     return five;
 }
-/** A day's final writing one of two like payments without its payer's name and valued the day
-    before, and the week over that day, in both orders and in one file. */
-std::vector<Pair> unnamedTwinOfTheWeekPairs()
+
+/** Two twins of a week, one of which a day's statement misstates: a day's final writing one
+    unnamed and valued the day before, a fetch writing one in another amount. */
+std::vector<Pair> misstatedTwinOfTheWeekPairs()
 {
     const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
         e = dated (e, day);
@@ -136,6 +137,7 @@ std::vector<Pair> unnamedTwinOfTheWeekPairs()
         e.reference = reference;
         return e;
     };
+    const auto named = [] (Entry e, const String& ref) { e.acctSvcrRef = ref; return e; };
     std::vector<Pair> out;
     {
         // A day's final writing one of two like payments without its payer's name and valued the
@@ -150,7 +152,6 @@ std::vector<Pair> unnamedTwinOfTheWeekPairs()
             return e;
         };
         const auto debit = [] (Entry e) { e.debit = true; return e; };
-        const auto named = [] (Entry e, const String& ref) { e.acctSvcrRef = ref; return e; };
         const auto upper = [] (Entry e) { e.payer = e.payer.toUpperCase(); return e; };
         const auto charge = bankCharge ("2026-11-26", "2026-11-26");
         const auto supplier = debit (party (on (Entry(), "2026-11-26", "54.24", "SI00 918"), "Dobavitelj S", "SI56191000000000248", "Steklenice 18"));
@@ -169,20 +170,6 @@ std::vector<Pair> unnamedTwinOfTheWeekPairs()
         out.push_back ({ "a day's final writing one of two like payments unnamed and valued the day before and the week, in one file", dayFinal, week, 2, 3, 1,
                          "IZP-A-1126:4,TED-A-1123:2", "entry", true });
     }
-    return out;
-}
-
-/** A day's fetch writing one of two twin payments in another amount, and the week over that day
-    giving value days alone. */
-std::vector<Pair> twinInAnotherAmountOnAFetchPairs()
-{
-    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
-        e = dated (e, day);
-        e.amount = amount;
-        e.reference = reference;
-        return e;
-    };
-    std::vector<Pair> out;
     {
         // A day's fetch writing one of two twin payments in another amount, then the week giving
         // value days alone: the fetch opens where the week stands after the day before, but its
@@ -191,7 +178,6 @@ std::vector<Pair> twinInAnotherAmountOnAFetchPairs()
         // renumbers its entries on another export: both twins are the person's, beside the row.
         const auto valuedAlone = [] (Entry e) { e.bookingDay = {}; return e; };
         const auto twin = with (on (Entry(), "2026-11-25", "7.02", "SI00 14"), [] (Entry& e) { e.payer = {}; e.text = "Racun 14"; });
-        const auto named = [] (Entry e, const String& ref) { e.acctSvcrRef = ref; return e; };
         const Stmt fetch { "INTRADAY-A-1125", "2026-11-25", {}, {}, 5118132, { named (with (twin, [] (Entry& e) { e.amount = "13.02"; }), "B14") } };
         Stmt week { "TED-A-1123", "2026-11-23", {}, {}, 5076731,
                     { valuedAlone (named (on (Entry(), "2026-11-24", "414.01", "SI00 12"), "B12")), valuedAlone (named (twin, "B14")),
@@ -1973,9 +1959,7 @@ std::vector<Pair> pairs()
         out.push_back ({ "the week after the day's final and the next day's final giving its charge by value day alone", File { dayFinal, nextFinal }, week, 7, 4,
                          0, "IZP-B-1203:3,IZP-B-1204:1,TED-B-1130:7" });
     }
-    for (auto& pair : unnamedTwinOfTheWeekPairs())
-        out.push_back (std::move (pair));
-    for (auto& pair : twinInAnotherAmountOnAFetchPairs())
+    for (auto& pair : misstatedTwinOfTheWeekPairs())
         out.push_back (std::move (pair));
     return out;
 }
