@@ -126,6 +126,72 @@ Stmt fiveEntries()
         }));
     return five;
 }
+
+/** Two twins of a week, one of which a day's statement misstates: a day's final writing one
+    unnamed and valued the day before, a fetch writing one in another amount. */
+std::vector<Pair> misstatedTwinOfTheWeekPairs()
+{
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e = dated (e, day);
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    const auto named = [] (Entry e, const String& ref) { e.acctSvcrRef = ref; return e; };
+    std::vector<Pair> out;
+    {
+        // A day's final writing one of two like payments without its payer's name and valued the
+        // day before, then the week: the final opens where the week stands after the day before
+        // and closes where it stands after the day, so nothing of that day is booked beside it.
+        // The value day the bank moved is the person's to say, as everywhere, and the question may
+        // come on either of the two payments: only the bank's references tell them apart.
+        const auto party = [] (Entry e, const String& payer, const String& account, const String& text) {
+            e.payer = payer;
+            e.account = account;
+            e.text = text;
+            return e;
+        };
+        const auto debit = [] (Entry e) { e.debit = true; return e; };
+        const auto upper = [] (Entry e) { e.payer = e.payer.toUpperCase(); return e; };
+        const auto charge = bankCharge ("2026-11-26", "2026-11-26");
+        const auto supplier = debit (party (on (Entry(), "2026-11-26", "54.24", "SI00 918"), "Dobavitelj S", "SI56191000000000248", "Steklenice 18"));
+        const auto small = party (on (Entry(), "2026-11-26", "3.02", "SI00 19"), "Vinoteka R d.o.o.", "SI56191000000000151", "Racun 19");
+        const auto unnamedDayBefore = with (small, [] (Entry& e) { e.payer = {}; e.valueDay = "2026-11-25"; });
+        Stmt dayFinal { "IZP-A-1126", "2026-11-26", {}, "7", 5059884, { charge, supplier, unnamedDayBefore, small } };
+        Stmt week { "TED-A-1123", "2026-11-23", {}, {}, 5000000,
+                    { named (on (Entry(), "2026-11-24", "598.84", "SI00 12"), "B12"), named (charge, "B17"), named (upper (supplier), "B18"),
+                      named (upper (small), "B19"), named (upper (small), "B20"), named (on (Entry(), "2026-11-27", "60.00", "SI00 23"), "B23") } };
+        week.from = "2026-11-23";
+        week.to = "2026-11-29";
+        out.push_back ({ "the week after a day's final writing one of two like payments unnamed and valued the day before", dayFinal, week, 2, 3, 1,
+                         "IZP-A-1126:4,TED-A-1123:2", "entry" });
+        out.push_back ({ "a day's final writing one of two like payments unnamed and valued the day before after the week", week, dayFinal, 0, 3, 1,
+                         "TED-A-1123:6", "entry" });
+        out.push_back ({ "a day's final writing one of two like payments unnamed and valued the day before and the week, in one file", dayFinal, week, 2, 3, 1,
+                         "IZP-A-1126:4,TED-A-1123:2", "entry", true });
+    }
+    {
+        // A day's fetch writing one of two twin payments in another amount, then the week giving
+        // value days alone: the fetch opens where the week stands after the day before, but its
+        // closing lies nowhere on the week's way, so the two disagree on the day's movement. Which
+        // twin the fetch's row is, if either, only the bank's references tell, and a bank
+        // renumbers its entries on another export: both twins are the person's, beside the row.
+        const auto valuedAlone = [] (Entry e) { e.bookingDay = {}; return e; };
+        const auto twin = with (on (Entry(), "2026-11-25", "7.02", "SI00 14"), [] (Entry& e) { e.payer = {}; e.text = "Racun 14"; });
+        const Stmt fetch { "INTRADAY-A-1125", "2026-11-25", {}, {}, 5118132, { named (with (twin, [] (Entry& e) { e.amount = "13.02"; }), "B14") } };
+        Stmt week { "TED-A-1123", "2026-11-23", {}, {}, 5076731,
+                    { valuedAlone (named (on (Entry(), "2026-11-24", "414.01", "SI00 12"), "B12")), valuedAlone (named (twin, "B14")),
+                      valuedAlone (named (twin, "B15")), valuedAlone (named (bankCharge ("2026-11-26", "2026-11-26"), "B22")) } };
+        week.from = "2026-11-23";
+        week.to = "2026-11-29";
+        out.push_back ({ "the week giving value days alone after a fetch writing one of two twins in another amount", fetch, week, 2, 0, 2,
+                         "INTRADAY-A-1125:1,TED-A-1123:2", "entry,entry" });
+        out.push_back ({ "the week giving value days alone and a fetch writing one of two twins in another amount, in one file", fetch, week, 2, 0, 2,
+                         "INTRADAY-A-1125:1,TED-A-1123:2", "entry,entry", true });
+    }
+    return out;
+}
+
 std::vector<Pair> pairs()
 {
     const auto p = dated (Entry(), "2026-12-04");
@@ -2010,6 +2076,8 @@ std::vector<Pair> pairs()
         out.push_back ({ "the week after the day's final and the next day's final giving its charge by value day alone", File { dayFinal, nextFinal }, week, 7, 4,
                          0, "IZP-B-1203:3,IZP-B-1204:1,TED-B-1130:7" });
     }
+    for (auto& pair : misstatedTwinOfTheWeekPairs())
+        out.push_back (std::move (pair));
     return out;
 }
 } // namespace bank_repeats

@@ -479,10 +479,12 @@ String keyOf (const String& account, const Entry& e)
 
 String ownOf (int account) { return account == 0 ? kOwn : kOwnB; }
 
-bool sameInEveryFact (const Entry& a, const Entry& b)
+/** Whether two entries are alike in every fact but the bank's references: a bank renumbers its
+    entries when it exports a statement again, so its references alone tell no two payments apart. */
+bool alikeButBankReferences (const Entry& a, const Entry& b)
 {
-    return a.amount == b.amount && a.debit == b.debit && a.acctSvcrRef == b.acctSvcrRef && a.ntryRef == b.ntryRef && a.bookingDay == b.bookingDay
-           && a.valueDay == b.valueDay && a.payer == b.payer && a.account == b.account && a.reference == b.reference && a.text == b.text;
+    return a.amount == b.amount && a.debit == b.debit && a.bookingDay == b.bookingDay && a.valueDay == b.valueDay && a.payer == b.payer
+           && a.account == b.account && a.reference == b.reference && a.text == b.text;
 }
 
 /** Whether two entries of a statement that gives value days alone are alike in every fact but
@@ -645,8 +647,9 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
                 }
                 const int payment = issue->payments[at];
                 const bool wrongVersion = issue->misstated && d.misstated.count (payment) > 0;
-                // Twins alike in every fact are one to the person: a question of the one whose
-                // payment a statement misstates may come on the other. So may one valued a day
+                // Twins alike in every fact but the bank's references are one to the person: a
+                // question of the one whose payment a statement misstates may come on the other,
+                // which only the bank's reference tells from it. So may one valued a day
                 // apart where the statement gives value days alone (the bank's charges of one
                 // amount): the day it was booked, the fact that would tell which of the two the
                 // misstated day holds, is missing.
@@ -655,7 +658,7 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
                 for (size_t i = 0; i < issue->payments.size(); ++i)
                     misstatedTwin = misstatedTwin
                                     || (d.misstated.count (issue->payments[i]) > 0
-                                        && (sameInEveryFact (issue->stmt.entries[i], asked) || alikeButValuedADayApart (issue->stmt.entries[i], asked)));
+                                        && (alikeButBankReferences (issue->stmt.entries[i], asked) || alikeButValuedADayApart (issue->stmt.entries[i], asked)));
                 if (! s.correction && ! issue->misstated && ! issue->correcting && ! misstatedTwin)
                     faults.add ("file " + String ((int) f + 1) + " asks of " + s.statement + ": " + s.item.amount.toSql() + " " + s.item.trIme + " "
                                 + s.item.ref + (s.wholeStatement ? " (the whole statement, as " + s.storedStatement + ")" : String()));
