@@ -515,24 +515,17 @@ struct Replacement
 };
 
 /** The row a changed entry replaces, as the import read it and still so: on its statement, under
-    the key it had, or on another its statement held (the day's fetch), as found again with those
-    (`corrected`); 0 where it is gone or was written since (another word replaced it). A row the
+    the key it had; 0 where it is gone or was written since (another word replaced it). A row the
     same file booked is found by its key, one no other entry of the word replaces. */
-int replacedRow (Writer& write, const Banka::Suspect& suspect, int statementRow, const std::vector<Replacement>& replacing,
-                 const correction_word::Corrected* corrected)
+int replacedRow (Writer& write, const Banka::Suspect& suspect, int statementRow, const std::vector<Replacement>& replacing)
 {
-    const auto unreplaced = [&replacing] (int id) {
-        return std::none_of (replacing.begin(), replacing.end(), [id] (const Replacement& r) { return r.row == id; });
-    };
-    if (corrected != nullptr)
-        if (const int id = correction_word::heldRowOf (*corrected, { suspect.replaces, suspect.replacesKey }); id > 0)
-            return unreplaced (id) ? id : 0;
     if (suspect.replaces > 0)
         return write.idOf ("SELECT id FROM transakcija WHERE id=? AND bizpisek=? AND IFNULL(bankref,'')=?",
                            { suspect.replaces, statementRow, suspect.replacesKey });
     if (auto* rows = write.rows ("SELECT id FROM transakcija WHERE bizpisek=? AND bankref=? ORDER BY id", { statementRow, suspect.replacesKey }))
         for (auto* row : rows->getChildIterator())
-            if (const int id = row->getIntAttribute ("id"); unreplaced (id))
+            if (const int id = row->getIntAttribute ("id");
+                std::none_of (replacing.begin(), replacing.end(), [id] (const Replacement& r) { return r.row == id; }))
                 return id;
     return 0;
 }
@@ -574,12 +567,9 @@ Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
         const auto shownHere = suspect.statement + " " + DateTime::shownDay (suspect.statementDay);
         if (suspect.correction && statementRow > 0 && word.corrected.count (statementRow) == 0)
         {
-            auto& corrected = word.corrected[statementRow] = correction_word::Corrected { suspect.statementFacts, shownHere, {}, {}, false, {} };
+            auto& corrected = word.corrected[statementRow] = correction_word::Corrected { suspect.statementFacts, shownHere, {}, false, {} };
             if (suspect.heldElsewhere != nullptr)
-            {
-                corrected.heldRead = *suspect.heldElsewhere;
                 corrected.heldGone = ! correction_word::heldRowsOf (write, statementRow, suspect.ownAccount, *suspect.heldElsewhere, corrected.held);
-            }
         }
         // A row the bank no longer lists books nothing: it goes with the bank's balances.
         if (suspect.dropped)
@@ -590,10 +580,7 @@ Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
         }
         if (suspect.replaces != 0)
         {
-            const auto corrected = word.corrected.find (statementRow);
-            const int row = statementRow > 0 ? replacedRow (write, suspect, statementRow, word.replacing,
-                                                            corrected != word.corrected.end() ? &corrected->second : nullptr)
-                                             : 0;
+            const int row = statementRow > 0 ? replacedRow (write, suspect, statementRow, word.replacing) : 0;
             if (row == 0)
                 word.lines.add (entry + TRANS ("ImportBank_zeKnjizena") + shownHere);
             else if (paysOtherwise (write, row, item))

@@ -705,7 +705,11 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     // So does a row of another statement (the day's fetch) holding what the stored one's rows do
     // not show, which none of its entries is: it stands in the books for a payment the bank no
     // longer lists there, or lists as it changed it.
-    const auto heldUnshown = corrected ? detail::rowsHoldingUnshown (*d.stored, known.known.stored.get()) : std::vector<const StoredEntry*>();
+    // Where the file itself booked them (the fetch and its final in the correction's file), they
+    // are among the statements it is compared with.
+    auto heldUnshown = corrected ? detail::rowsHoldingUnshown (*d.stored, known.known.stored.get()) : std::vector<const StoredEntry*>();
+    if (corrected && heldUnshown.empty())
+        heldUnshown = detail::rowsHoldingUnshown (*d.stored, known.candidates);
     const auto isEntry = [&d] (const StoredEntry* row) {
         return std::any_of (d.entries.begin(), d.entries.end(),
                             [row] (const EntryDecision& e) { return e.way == EntryDecision::Way::recognised && e.as->id == row->id; });

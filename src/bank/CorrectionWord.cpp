@@ -36,14 +36,6 @@ bool heldRowsOf (Writer& write, int row, int account, const Rows& held, std::vec
     return true;
 }
 
-int heldRowOf (const Corrected& corrected, const Banka::Suspect::HeldElsewhere& read)
-{
-    for (size_t k = 0; k < corrected.heldRead.size() && k < corrected.held.size(); ++k)
-        if (corrected.heldRead[k].row == read.row && corrected.heldRead[k].key == read.key)
-            return corrected.held[k];
-    return 0;
-}
-
 namespace
 {
 /** Whether what holds the entries of the statement `row` adds up to the balances of `facts` (a
@@ -65,27 +57,20 @@ bool rowsAddUpTo (Writer& write, int row, const String& facts, const std::vector
     };
     add (write.rows ("SELECT id,dobro,breme FROM transakcija WHERE bizpisek=?", { row }));
     for (const auto id : held)
-        add (write.rows ("SELECT id,dobro,breme FROM transakcija WHERE id=?", { id }));
+        add (write.rows ("SELECT dobro,breme FROM transakcija WHERE id=?", { id }));
     return balance == Amount::fromHundredths (stated.closing.getLargeIntValue());
 }
 
 /** The rows of the corrected statement `row` its bank's statement no longer holds (`dropped`), as
     the import read them and still so: a stored row by its id and its key, a row the same file
-    booked by its key, one of another statement it held (the day's fetch) as found again with
-    those, each row for one entry and none a changed entry was written over (`replaced`). One gone
-    or written since (another word took the correction) is none. */
-std::set<int> droppedRowsOf (Writer& write, int row, const Corrected& corrected, const std::vector<int>& replaced)
+    booked by its key, each row for one entry and none a changed entry was written over
+    (`replaced`). One gone or written since (another word took the correction) is none. */
+std::set<int> droppedRowsOf (Writer& write, int row, const Rows& dropped, const std::vector<int>& replaced)
 {
     std::set<int> found;
     const auto free = [&] (int id) { return found.count (id) == 0 && std::find (replaced.begin(), replaced.end(), id) == replaced.end(); };
-    for (const auto& d : corrected.dropped)
+    for (const auto& d : dropped)
     {
-        if (const int id = heldRowOf (corrected, d); id > 0)
-        {
-            if (free (id))
-                found.insert (id);
-            continue;
-        }
         if (d.row > 0)
         {
             if (const int id = write.idOf ("SELECT id FROM transakcija WHERE id=? AND bizpisek=? AND IFNULL(bankref,'')=?", { d.row, row, d.key });
@@ -129,15 +114,14 @@ String payingOneOf (Writer& write, const std::set<int>& rows, const String& show
 
 Refusal settleBalances (Writer& write, int row, const Corrected& corrected, const std::vector<int>& replaced)
 {
-    const auto dropped = droppedRowsOf (write, row, corrected, replaced);
+    const auto dropped = droppedRowsOf (write, row, corrected.dropped, replaced);
     if (rowsAddUpTo (write, row, corrected.facts, corrected.held, dropped))
     {
         // The bank's statement whole: what a dropped row paid is never lost with it.
         if (const auto paying = payingOneOf (write, dropped, corrected.shown); paying.isNotEmpty())
             return { Banka::kDroppedPays, paying };
-        // Each is the statement's own row or one of another it held, found again above.
         for (const int id : dropped)
-            write.run ("DELETE FROM transakcija WHERE id=?", { id });
+            write.run ("DELETE FROM transakcija WHERE id=? AND bizpisek=?", { id, row });
         write.run ("UPDATE bizpisek SET bankref=? WHERE id=?", { corrected.facts, row });
         return {};
     }

@@ -21,8 +21,7 @@ using Rows = std::vector<Banka::Suspect::HeldElsewhere>;
 struct Corrected
 {
     juce::String facts, shown;               // the bank's balances (a statement's key), the statement as the person was shown it
-    Rows heldRead;                           // those rows as the import read them
-    std::vector<int> held;                   // and as found again (heldRowsOf), one for each
+    std::vector<int> held;                   // the rows of other statements that hold its entries (heldRowsOf)
     bool heldGone = false;                   // one of those is gone or was written since the import read it
     Rows dropped;                            // the rows the bank's statement no longer holds the word takes off, as the import read them
 };
@@ -32,10 +31,6 @@ struct Corrected
     the same file booked by its key, each row for one entry. False where one of them is gone or
     was written since (another workstation). */
 bool heldRowsOf (bank_booking::Writer& write, int row, int account, const Rows& held, std::vector<int>& ids);
-
-/** The row of another statement `corrected` counts (found again in `held`) that the import read
-    as `read`; 0 where it counts none such. */
-int heldRowOf (const Corrected& corrected, const Banka::Suspect::HeldElsewhere& read);
 
 /** Why the word on a corrected statement books nothing: the cause (one of Banka's) and what it
     names after it; no cause where it stands. */
@@ -47,8 +42,8 @@ struct Refusal
 
 /** Once the word's entries are written on the corrected statement `row` (`replaced`: the rows
     its changed entries were written over): gives the stored statement the bank's balances where
-    its rows and the rows of other statements that hold its entries, without those the bank's
-    statement no longer holds that the word takes off, add up to them, taking those rows off; else
+    its rows, without those the bank's statement no longer holds that the word takes off, and the
+    rows of other statements that hold its entries add up to them, taking those rows off it; else
     its rows must still add up to the balances it kept (a word on changes that move no balance, or
     none of them) and it takes no row off. A row to be taken off that pays a document refuses the
     word (Banka::kDroppedPays): what it paid is moved in the transaction editor first, never lost

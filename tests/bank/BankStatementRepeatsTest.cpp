@@ -494,8 +494,10 @@ std::vector<Pair> pairs()
         const Stmt dayFinal { "IZP-1201", "2026-12-01", {}, "7", 100000, { a, b } };
         const Stmt corrected { "IZP-1201", "2026-12-01", {}, "7", 100000, { b, c } };
         const Stmt changed { "IZP-1201", "2026-12-01", {}, "7", 100000, { b, aChanged } };
-        out.push_back ({ "the day's fetch and its final, then the final's correction dropping the entry on the fetch's row and bringing another",
-                         File { fetch, dayFinal }, corrected, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed,IZP-1201 dropped", false, 2 });
+        for (const bool oneFile : { false, true })
+            out.push_back ({ oneFile ? "the day's fetch, its final and the final's correction dropping the entry on the fetch's row and bringing another, in one file"
+                                     : "the day's fetch and its final, then the final's correction dropping the entry on the fetch's row and bringing another",
+                             File { fetch, dayFinal }, corrected, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed,IZP-1201 dropped", oneFile, 2 });
         out.push_back ({ "the day's fetch and its final, then the final's correction changing the amount of the entry on the fetch's row",
                          File { fetch, dayFinal }, changed, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed", false, 2 });
     }
@@ -2622,11 +2624,12 @@ TEST (BankaRepeats, AStatementStoredBeforeItsDaysReachedItsValueDaysIsKnownByThe
 // by the correction's own file): ticked, the stored closing is the bank's and its rows with those
 // the fetch holds add up to it, or nothing is booked and the person is told why. A row of its own
 // that the bank's reference on an entry puts on the fetch's row instead is one the correction no
-// longer holds: the report says so, and the tick takes it off; so is an entry of the stored
-// statement held on the fetch's row that the correction no longer lists, and one it lists in
-// another amount is that row as the bank changed it. A fetch's row another workstation deletes
-// between the import and the word books nothing against it. Once ticked, the correction imported
-// again books and asks nothing.
+// longer holds: the report says so, and the tick takes it off. An entry of the stored statement
+// held on the fetch's row that the correction no longer lists is asked as dropped, one it lists in
+// another amount beside that row; the fetch's own balances count that row, so no word takes it
+// off or writes it over, and the final keeps the closing its rows reach. A fetch's row another
+// workstation deletes between the import and the word books nothing against it. Once ticked, the
+// correction imported again books and asks nothing.
 TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
 {
     const auto fee = with (dated (bankCharge ({}, {}), "2026-12-04"), [] (Entry& e) { e.acctSvcrRef = "B1"; });
@@ -2662,6 +2665,7 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
         bool changesFetchRow = false;   // the one entry asked replaces the fetch's row, not the final's
         std::vector<bool> ticks = {};   // the person's word per question; empty: every one ticked
         const char* fetchRowsAfter = nullptr;
+        bool banksClosing = true;       // the word gives the final the bank's balances
     };
     const Case cases[] = {
         { "the fetch, then the final stored", { fetch, final ({ fee, paid }) }, final ({ fee, corrected }), false, false, nullptr, "20.00", "1018.80" },
@@ -2678,17 +2682,19 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
         { "the fetch's row the correction's file booked deleted before the word", {}, File { fetch, final ({ fee, paid }), final ({ fee, corrected }) }, true,
           false, Banka::kHeldGone, "24.00", "1022.80" },
         // The final's charge held on the fetch's row dropped and another payer's payment brought:
-        // the charge is asked as no longer on the statement, and the word takes it off the fetch
-        // with the bank's balances; the new payment ticked alone would leave the charge counted
-        // twice over (on the fetch and in the bank's closing), so it books nothing.
+        // the charge is asked as no longer on the statement. The fetch's row keeps it in the books
+        // beside the bank's new closing, so the new payment, ticked with the drop or alone, books
+        // nothing: the final keeps its closing and rows, the fetch its row.
         { "the final's charge on the fetch's row dropped, another payment brought", { fetch, final ({ fee, paid }) }, final ({ paid, otherPayer }), false, true,
-          nullptr, "24.00,100.00", "1124.00", false, {}, "" },
+          Banka::kCorrectionWhole, "24.00", "1022.80", false, {}, "1.20" },
+        { "the fetch and the final in the correction's file, the final's charge on the fetch's row dropped", {},
+          File { fetch, final ({ fee, paid }), final ({ paid, otherPayer }) }, false, true, Banka::kCorrectionWhole, "24.00", "1022.80", false, {}, "1.20" },
         { "the final's charge on the fetch's row dropped, the new payment ticked alone", { fetch, final ({ fee, paid }) }, final ({ paid, otherPayer }), false,
           true, Banka::kCorrectionWhole, "24.00", "1022.80", false, { true, false }, "1.20" },
         // The final's payment held on the fetch's row, the correction giving it in another
-        // amount: asked beside that row, the word writes the fetch's row over.
+        // amount: asked beside that row; the word books nothing beside it.
         { "the final's payment on the fetch's row changed in amount", { paidFetch, final ({ paid, fee }) }, final ({ fee, corrected }), false, false, nullptr,
-          "1.20", "1018.80", true, {}, "20.00" },
+          "1.20", "1022.80", true, {}, "24.00", false },
     };
     const auto rowsOn = [] (const juce::File& db, const String& label) {
         return vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='" + label
@@ -2763,7 +2769,7 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
             if (c.heldDeleted)
                 continue;
             EXPECT_TRUE (dayAddsUp (db));
-            if (c.refusal == nullptr)
+            if (c.refusal == nullptr && c.banksClosing)
             {
                 const auto after = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
                 Banka again (alone);
