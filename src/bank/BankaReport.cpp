@@ -61,14 +61,19 @@ String correctionText (const Banka::Statement& statement, const booked::Statemen
     return text;
 }
 
-/** The entries of a corrected statement recognised on another statement's rows than the stored
-    one it corrects, each row's id and key as stored (or as the file writes it). */
+/** The rows of another statement than the stored one a corrected statement corrects that its
+    balances count: those its entries were recognised on, and those it held that it no longer
+    lists as they are (asked as dropped or changed); each row's id and key as stored (or as the
+    file writes it). */
 std::shared_ptr<const std::vector<Banka::Suspect::HeldElsewhere>> heldElsewhereOf (const booked::StatementDecision& d)
 {
     auto held = std::make_shared<std::vector<Banka::Suspect::HeldElsewhere>>();
     for (const auto& e : d.entries)
         if (e.way == Way::recognised && e.as->statementId != d.stored->id)
             held->push_back ({ e.as->id, e.as->keyAsStored() });
+    for (const auto* row : d.gone)
+        if (row->statementId != d.stored->id)
+            held->push_back ({ row->id, row->keyAsStored() });
     return held;
 }
 

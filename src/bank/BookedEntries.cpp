@@ -532,10 +532,10 @@ std::vector<const StoredEntry*> changedRows (const std::vector<Banka::Item>& ite
 /** Whether what holds the statement's entries as the books will hold them adds up to the bank's
     balances of `statement`: the stored statement's rows, the entries booked on it now, and its
     entries held on another statement's rows (the day's fetch), which the books count once, there.
-    What the stored one held on another statement's rows (those of `read` that add up to what its
-    rows do not show) stays in the books whether or not an entry of this one is it: one no entry
-    is counted too, as a row it no longer holds. */
-bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d, const std::deque<StoredStatement>* read)
+    What the stored one held on another statement's rows (`heldUnshown`, those that add up to what
+    its rows do not show) stays in the books whether or not an entry of this one is it: one no
+    entry is counted too, as a row it no longer holds. */
+bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d, const std::vector<const StoredEntry*>& heldUnshown)
 {
     if (! statement.opening || ! statement.closing)
         return false;
@@ -546,7 +546,7 @@ bool rowsAddUp (const Banka::Statement& statement, const StatementDecision& d, c
         if (const auto& item = statement.items[i]; d.entries[i].way == EntryDecision::Way::book
                                                     || (d.entries[i].way == EntryDecision::Way::recognised && d.entries[i].as->statementId != d.stored->id))
             balance = item.debit ? balance - item.amount : balance + item.amount;
-    for (const auto* row : detail::rowsHoldingUnshown (*d.stored, read))
+    for (const auto* row : heldUnshown)
         if (std::none_of (d.entries.begin(), d.entries.end(), [row] (const EntryDecision& e) {
                 return e.way == EntryDecision::Way::recognised && e.as->id == row->id;
             }))
@@ -702,12 +702,27 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
         }
     // A corrected statement no longer holds, as they are, the rows none of its entries is: also
     // one whose entry its bank reference names on another statement's row instead.
+    // So does a row of another statement (the day's fetch) holding what the stored one's rows do
+    // not show, which none of its entries is: it stands in the books for a payment the bank no
+    // longer lists there, or lists as it changed it.
+    // Where the file itself booked them (the fetch and its final in the correction's file), they
+    // are among the statements it is compared with.
+    auto heldUnshown = corrected ? detail::rowsHoldingUnshown (*d.stored, known.known.stored.get()) : std::vector<const StoredEntry*>();
+    if (corrected && heldUnshown.empty())
+        heldUnshown = detail::rowsHoldingUnshown (*d.stored, known.candidates);
+    const auto isEntry = [&d] (const StoredEntry* row) {
+        return std::any_of (d.entries.begin(), d.entries.end(),
+                            [row] (const EntryDecision& e) { return e.way == EntryDecision::Way::recognised && e.as->id == row->id; });
+    };
     if (corrected)
     {
         d.gone.clear();
         for (size_t r = 0; r < on.rows.size(); ++r)
             if (! paired.own[r])
                 d.gone.push_back (&on.rows[r]);
+        for (const auto* row : heldUnshown)
+            if (! isEntry (row))
+                d.gone.push_back (row);
     }
     const auto changed = corrected ? changedRows (statement.items, same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
     provenByBalances (statement, known, ownRow, holders, paired.own, taking, d);
@@ -757,11 +772,13 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
         }
     }
     d.oneWord = d.kind == StatementDecision::Kind::knownAgain && newReferencesAlone && d.count (EntryDecision::Way::left) > 1;
+    // A row of another statement an entry proves to be after all is none it no longer holds.
+    std::erase_if (d.gone, [&] (const StoredEntry* row) { return row->statementId != ownRow && isEntry (row); });
     // The bank's balances are the stored statement's wherever its rows add up to them. Where its
     // new movement does not bring them there (a change or a row it no longer holds stands
     // between), booked alone it would leave the stored closing with rows of another movement:
     // that movement is the person's with the changes, and the rows keep the closing kept.
-    if (corrected && ! (d.takeFacts = rowsAddUp (statement, d, known.known.stored.get())))
+    if (corrected && ! (d.takeFacts = rowsAddUp (statement, d, heldUnshown)))
         for (auto& e : d.entries)
             if (e.way == EntryDecision::Way::book)
                 e.way = EntryDecision::Way::left;

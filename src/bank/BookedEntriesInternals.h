@@ -140,6 +140,9 @@ DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredState
     none where its rows show all, or where they do not add up to it (then a closing the bank
     wrote otherwise cannot be told from movement held elsewhere). */
 std::vector<const StoredEntry*> rowsHoldingUnshown (const StoredStatement& stored, const std::deque<StoredStatement>* others);
+/** The same among `others` as a statement of the file compares with them (the stored ones as the
+    file leaves them, and the file's own earlier statements). */
+std::vector<const StoredEntry*> rowsHoldingUnshown (const StoredStatement& stored, const std::vector<const StoredStatement*>& others);
 
 /** The days both statements hold bookings of, where the balances prove the two run through them
     as one account's movement: `part`'s balance at the start of those days (its opening and its

@@ -191,11 +191,16 @@ Span movementDays (const StoredStatement& stored)
     return { stored.day, juce::jmax (stored.day, spanOf (stored).to) };
 }
 
-std::vector<const StoredEntry*> rowsHoldingUnshown (const StoredStatement& stored, const std::deque<StoredStatement>* others)
+static const StoredStatement& statementOf (const StoredStatement& s) { return s; }
+static const StoredStatement& statementOf (const StoredStatement* s) { return *s; }
+
+/** rowsHoldingUnshown over the stored statements read, or over those a statement compares with. */
+template <typename Statements>
+static std::vector<const StoredEntry*> holdingUnshown (const StoredStatement& stored, const Statements& others)
 {
     const auto way = datedWayOf (stored);
     const auto days = movementDays (stored);
-    if (way.unshown == 0 || others == nullptr || days.from.isEmpty())
+    if (way.unshown == 0 || days.from.isEmpty())
         return {};
     // Each payment is booked once, and the account's movement on the stored one's days is all its
     // own: a row of those days on another statement is one of its entries its rows do not show.
@@ -214,8 +219,8 @@ std::vector<const StoredEntry*> rowsHoldingUnshown (const StoredStatement& store
     {
         std::vector<const StoredEntry*> heldElsewhere;
         juce::int64 sum = 0;
-        for (const auto& other : *others)
-            if (other.id != stored.id)
+        for (const auto& each : others)
+            if (const auto& other = statementOf (each); other.id != stored.id)
                 for (const auto& row : other.rows)
                     if (row.knowsDays && reading.from <= row.statementBookingDay && row.statementBookingDay <= reading.to)
                     {
@@ -226,6 +231,16 @@ std::vector<const StoredEntry*> rowsHoldingUnshown (const StoredStatement& store
             return heldElsewhere;
     }
     return {};
+}
+
+std::vector<const StoredEntry*> rowsHoldingUnshown (const StoredStatement& stored, const std::deque<StoredStatement>* others)
+{
+    return others != nullptr ? holdingUnshown (stored, *others) : std::vector<const StoredEntry*>();
+}
+
+std::vector<const StoredEntry*> rowsHoldingUnshown (const StoredStatement& stored, const std::vector<const StoredStatement*>& others)
+{
+    return holdingUnshown (stored, others);
 }
 
 DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredStatement>* others)

@@ -550,15 +550,22 @@ std::vector<Pair> pairs()
     // fetch's row (its own row one, its balances two); then the bank's correction of the final
     // dropping that entry and bringing another payment. The fetch's row keeps the dropped
     // payment in the books, so the new one does not bring the final's rows to its new closing:
-    // it is the person's with the correction, nothing booked, the final's balances kept.
+    // it is the person's with the correction, nothing booked, the final's balances kept, and the
+    // fetch's row is asked as one the correction no longer holds. The same payer's payment under
+    // the same reference in another amount is that row as the bank changed it, asked beside it.
     {
         const auto a = on (Entry(), "2026-12-01", "35.50", "SI00 15"), b = on (Entry(), "2026-12-01", "20.00", "SI00 16"),
-                   c = on (Entry(), "2026-12-01", "60.00", "SI00 17");
+                   c = on (Entry(), "2026-12-01", "60.00", "SI00 17"), aChanged = on (Entry(), "2026-12-01", "36.50", "SI00 15");
         const Stmt fetch { "INTRADAY-1201", "2026-12-01", {}, {}, 100000, { a } };
         const Stmt dayFinal { "IZP-1201", "2026-12-01", {}, "7", 100000, { a, b } };
         const Stmt corrected { "IZP-1201", "2026-12-01", {}, "7", 100000, { b, c } };
-        out.push_back ({ "the day's fetch and its final, then the final's correction dropping the entry on the fetch's row and bringing another",
-                         File { fetch, dayFinal }, corrected, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed", false, 2 });
+        const Stmt changed { "IZP-1201", "2026-12-01", {}, "7", 100000, { b, aChanged } };
+        for (const bool oneFile : { false, true })
+            out.push_back ({ oneFile ? "the day's fetch, its final and the final's correction dropping the entry on the fetch's row and bringing another, in one file"
+                                     : "the day's fetch and its final, then the final's correction dropping the entry on the fetch's row and bringing another",
+                             File { fetch, dayFinal }, corrected, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed,IZP-1201 dropped", oneFile, 2 });
+        out.push_back ({ "the day's fetch and its final, then the final's correction changing the amount of the entry on the fetch's row",
+                         File { fetch, dayFinal }, changed, 0, 1, 1, "INTRADAY-1201:1,IZP-1201:1", "IZP-1201 changed", false, 2 });
     }
 
     // 13. A stored period is consulted for the entries of a day within it whatever its first day:
@@ -2802,7 +2809,10 @@ TEST (BankaRepeats, AStatementStoredBeforeItsDaysReachedItsValueDaysIsKnownByThe
 // by the correction's own file): ticked, the stored closing is the bank's and its rows with those
 // the fetch holds add up to it, or nothing is booked and the person is told why. A row of its own
 // that the bank's reference on an entry puts on the fetch's row instead is one the correction no
-// longer holds: the report says so, and the tick takes it off; a fetch's row another
+// longer holds: the report says so, and the tick takes it off. An entry of the stored statement
+// held on the fetch's row that the correction no longer lists is asked as dropped, one it lists in
+// another amount beside that row; the fetch's own balances count that row, so no word takes it
+// off or writes it over, and the final keeps the closing its rows reach. A fetch's row another
 // workstation deletes between the import and the word books nothing against it. Once ticked, the
 // correction imported again books and asks nothing.
 TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsAnEntry)
@@ -2815,7 +2825,15 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
     });
     const auto corrected = with (paid, [] (Entry& e) { e.amount = "20.00"; });
     const auto unnamed = [] (Entry e) { e.acctSvcrRef = {}; return e; };
+    const auto otherPayer = with (paid, [] (Entry& e) {
+        e.amount = "100.00";
+        e.payer = "Kupec Q";
+        e.account = kPayerQ;
+        e.reference = "SI00 55";
+        e.acctSvcrRef = "B3";
+    });
     const Stmt fetch { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { fee } };
+    const Stmt paidFetch { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { paid } };
     const auto final = [] (std::vector<Entry> entries) { return Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, std::move (entries) }; };
     // The final exported first without the bank's references, holding the fetch's charge and its twin.
     const auto twins = final ({ unnamed (fee), unnamed (fee), unnamed (paid) });
@@ -2829,6 +2847,10 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
         const char* refusal;        // the cause the word is refused with; nullptr: it is booked
         const char* rowsAfter;      // the final's rows after the word
         const char* closingAfter;
+        bool changesFetchRow = false;   // the one entry asked replaces the fetch's row, not the final's
+        std::vector<bool> ticks = {};   // the person's word per question; empty: every one ticked
+        const char* fetchRowsAfter = nullptr;
+        bool banksClosing = true;       // the word gives the final the bank's balances
     };
     const Case cases[] = {
         { "the fetch, then the final stored", { fetch, final ({ fee, paid }) }, final ({ fee, corrected }), false, false, nullptr, "20.00", "1018.80" },
@@ -2844,11 +2866,26 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
           "1022.80" },
         { "the fetch's row the correction's file booked deleted before the word", {}, File { fetch, final ({ fee, paid }), final ({ fee, corrected }) }, true,
           false, Banka::kHeldGone, "24.00", "1022.80" },
+        // The final's charge held on the fetch's row dropped and another payer's payment brought:
+        // the charge is asked as no longer on the statement. The fetch's row keeps it in the books
+        // beside the bank's new closing, so the new payment, ticked with the drop or alone, books
+        // nothing: the final keeps its closing and rows, the fetch its row.
+        { "the final's charge on the fetch's row dropped, another payment brought", { fetch, final ({ fee, paid }) }, final ({ paid, otherPayer }), false, true,
+          Banka::kCorrectionWhole, "24.00", "1022.80", false, {}, "1.20" },
+        { "the fetch and the final in the correction's file, the final's charge on the fetch's row dropped", {},
+          File { fetch, final ({ fee, paid }), final ({ paid, otherPayer }) }, false, true, Banka::kCorrectionWhole, "24.00", "1022.80", false, {}, "1.20" },
+        { "the final's charge on the fetch's row dropped, the new payment ticked alone", { fetch, final ({ fee, paid }) }, final ({ paid, otherPayer }), false,
+          true, Banka::kCorrectionWhole, "24.00", "1022.80", false, { true, false }, "1.20" },
+        // The final's payment held on the fetch's row, the correction giving it in another
+        // amount: asked beside that row; the word books nothing beside it.
+        { "the final's payment on the fetch's row changed in amount", { paidFetch, final ({ paid, fee }) }, final ({ fee, corrected }), false, false, nullptr,
+          "1.20", "1022.80", true, {}, "24.00", false },
     };
-    const auto finalsRows = [] (const juce::File& db) {
-        return vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='IZP-A' "
-                                  "ORDER BY t.id");
+    const auto rowsOn = [] (const juce::File& db, const String& label) {
+        return vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='" + label
+                                      + "' ORDER BY t.id");
     };
+    const auto finalsRows = [&rowsOn] (const juce::File& db) { return rowsOn (db, "IZP-A"); };
     // Every row of the day is the final's, on it or on the fetch: from the opening they add up to
     // the closing the final keeps.
     const auto dayAddsUp = [] (const juce::File& db) {
@@ -2879,7 +2916,11 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
             for (const auto& s : b.getSuspects())
                 EXPECT_TRUE (s.correction);
             EXPECT_EQ (bool (b.getSuspects().back().dropped), c.toldGone);
-            const std::vector<bool> allTicked (b.getSuspects().size(), true);
+            if (c.changesFetchRow)
+                EXPECT_EQ (vtest::valueOf (db, "SELECT s.oznaka FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE t.id="
+                                                   + String (b.getSuspects().front().replaces)),
+                           "INTRADAY-1204");
+            const auto allTicked = c.ticks.empty() ? std::vector<bool> (b.getSuspects().size(), true) : c.ticks;
             EXPECT_TRUE (dayAddsUp (db));
             const auto report = b.getReport().joinIntoString ("\n");
             EXPECT_EQ (report.contains (TRANS ("ImportBank_niVec")) && report.contains ("Banka d.d."), c.toldGone) << report;
@@ -2908,10 +2949,12 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
                 StatementImport::settle (result, allTicked);
             EXPECT_EQ (finalsRows (db), tokens (c.rowsAfter));
             EXPECT_EQ (closingAndRows (db, "IZP-A").first, c.closingAfter);
+            if (c.fetchRowsAfter != nullptr)
+                EXPECT_EQ (rowsOn (db, "INTRADAY-1204"), tokens (c.fetchRowsAfter));
             if (c.heldDeleted)
                 continue;
             EXPECT_TRUE (dayAddsUp (db));
-            if (c.refusal == nullptr)
+            if (c.refusal == nullptr && c.banksClosing)
             {
                 const auto after = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });
                 Banka again (alone);
