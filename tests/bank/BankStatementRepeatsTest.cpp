@@ -2913,7 +2913,42 @@ namespace bank_repeats
 /** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
 std::vector<Pair> unmendedPairs()
 {
-    return {};
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e = dated (e, day);
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    std::vector<Pair> out;
+    {
+        // A day's final whose charge is written with the day before's value day, and the month
+        // that holds that day: the month opens two charges and a supplier earlier than the day, and
+        // the day's balances are the month's before and after its three entries of that day. The
+        // day's charge is the month's charge booked that day, the month's two of the day before
+        // its own: no charge is the person's.
+        const auto party = [] (Entry e, const String& payer, const String& account, bool debit) {
+            e.payer = payer;
+            e.account = account;
+            e.debit = debit;
+            return e;
+        };
+        const auto sale = on (Entry(), "2026-12-02", "65.86", "SI00 21"), wine = party (on (Entry(), "2026-12-02", "35.50", "SI00 22"), "Vinoteka R d.o.o.", "SI56191000000000151", false);
+        const auto capitals = [] (Entry e) { e.payer = e.payer.toUpperCase(); return e; };
+        Stmt day { "IZP-A-1202", "2026-12-02", {}, "10", 5071734, { capitals (sale), capitals (wine), bankCharge ("2026-12-02", "2026-12-01") } };
+        day.openingBalance = "PRCD";
+        day.openingDay = "2026-12-01";
+        Stmt month { "MES-A-12", "2026-12-01", {}, {}, 5077585,
+                     { bankCharge ("2026-12-01", "2026-12-01"), bankCharge ("2026-12-01", "2026-12-01"),
+                       party (on (Entry(), "2026-12-01", "56.11", "SI00 920"), "Dobavitelj S", "SI56191000000000248", true), sale, wine,
+                       bankCharge ("2026-12-02", "2026-12-02") } };
+        month.from = "2026-12-01";
+        month.to = "2026-12-31";
+        out.push_back ({ "the month after a day's final writing its charge with the day before's value day", day, month, 3, 3, 0, "IZP-A-1202:3,MES-A-12:3" });
+        out.push_back ({ "a day's final writing its charge with the day before's value day after the month", month, day, 0, 3, 0, "MES-A-12:6,IZP-A-1202:0" });
+        out.push_back ({ "a day's final writing its charge with the day before's value day and the month, in one file", day, month, 3, 3, 0,
+                         "IZP-A-1202:3,MES-A-12:3", "", true });
+    }
+    return out;
 }
 } // namespace bank_repeats
 
