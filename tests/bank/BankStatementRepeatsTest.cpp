@@ -1964,6 +1964,62 @@ std::vector<Pair> pairs()
         out.push_back ({ "a day's final writing a payment's booking day as its value day and the month by its balances, in one file", day, month, 9, 3, 1,
                          "IZP-B-1203:4,MES-B-12:9", "entry", true });
     }
+    {
+        // A day's final misstating one payment's amount and value day (121.00 on the 6th for
+        // 125.00 on the 7th), written again with one fact of each payer alone, then the month
+        // giving value days alone that holds the day, its payers too with one fact alone. The
+        // day's closing is then on no way of the month's, so the balances tie nothing. The
+        // month's 35.50 shares with the day's row its amount, payment reference and value day,
+        // but one names its payer by the account alone, the other by the name alone: no fact
+        // tells whether that account is that payer's, the bank's reference on both proves
+        // nothing, so the person says, both payers shown; the misstated 125.00 too.
+        const auto entry = [] (const char* amount, bool debit, const String& payer, const String& account, const String& reference, const String& text,
+                               const String& valued, const String& bankReference) {
+            Entry e;
+            e.amount = amount;
+            e.debit = debit;
+            e.payer = payer;
+            e.account = account;
+            e.reference = reference;
+            e.text = text;
+            e.valueDay = valued;
+            e.acctSvcrRef = bankReference;
+            return e;
+        };
+        const auto charge = [] (const String& valued, const String& bankReference) {
+            auto e = bankCharge ({}, valued);
+            e.acctSvcrRef = bankReference;
+            return e;
+        };
+        const String supplier = "SI56191000000000248";
+        Stmt day { "IZP-A-1207-E", "2026-12-07", "412", "10", 5150740,
+                   { entry ("121.00", false, {}, kPayerP, "SI00 25", "Racun 25", "2026-12-06", "B25"),
+                     entry ("35.50", false, "Kupec P", {}, "SI00 26", "Racun 26", "2026-12-07", "B26") } };
+        for (auto& e : day.entries)
+            e.bookingDay = "2026-12-07";
+        Stmt month { "MES-A-12", "2026-12-01", {}, {}, 5160790,
+                     { entry ("433.18", true, "Dobavitelj S", {}, "SI00 912", "Steklenice 12", "2026-12-01", "B12"),
+                       entry ("60.00", false, "Vinoteka R d.o.o.", {}, "SI00 13", "Racun 13", "2026-12-01", "B13"),
+                       entry ("35.50", false, "Kupec P", {}, "SI00 14", "Racun 14", "2026-12-02", "B14"),
+                       entry ("35.50", false, "Kupec P", {}, "SI00 14", "Racun 14", "2026-12-02", "B15"), charge ("2026-12-03", "B16"),
+                       charge ("2026-12-03", "B17"), entry ("115.13", true, "Dobavitelj S", {}, "SI00 918", "Steklenice 18", "2026-12-03", "B18"),
+                       entry ("166.23", true, "Dobavitelj S", {}, "SI00 919", "Steklenice 19", "2026-12-03", "B19"),
+                       entry ("741.93", false, {}, kPayerQ, "SI00 20", "Racun 20", "2026-12-03", "B20"),
+                       entry ("125.00", false, "Vinoteka R d.o.o.", {}, "SI00 21", "Racun 21", "2026-12-04", "B21"),
+                       entry ("88.69", true, "Dobavitelj S", {}, "SI00 922", "Steklenice 22", "2026-12-04", "B22"),
+                       entry ("60.00", false, {}, kPayerQ, "SI00 23", "Racun 23", "2026-12-04", "B23"),
+                       entry ("352.80", true, {}, supplier, "SI00 924", "Steklenice 24", "2026-12-03", "B24"),
+                       entry ("125.00", false, "Kupec P", {}, "SI00 25", "Racun 25", "2026-12-07", "B25"),
+                       entry ("35.50", false, {}, kPayerP, "SI00 26", "Racun 26", "2026-12-07", "B26"), charge ("2026-12-08", "B27"),
+                       charge ("2026-12-08", "B28"), entry ("116.43", false, {}, kPayerP, "SI00 29", "Racun 29", "2026-12-09", "B29"),
+                       entry ("116.43", false, "Kupec P", {}, "SI00 29", "Racun 29", "2026-12-09", "B30"), charge ("2026-12-10", "B31"),
+                       entry ("424.82", true, "Dobavitelj S", {}, "SI00 932", "Steklenice 32", "2026-12-11", "B32"),
+                       entry ("125.00", false, "Kupec P", {}, "SI00 33", "Racun 33", "2026-12-11", "B33") } };
+        month.from = "2026-12-01";
+        month.to = "2026-12-31";
+        out.push_back ({ "the month giving value days alone after a day's final misstating a payment, each payer by one fact alone", day, month, 20, 0, 2,
+                         "IZP-A-1207-E:2,MES-A-12:20", "entry,entry" });
+    }
     return out;
 }
 } // namespace bank_repeats
@@ -2984,59 +3040,7 @@ namespace bank_repeats
 /** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
 std::vector<Pair> unmendedPairs()
 {
-    // Known unmended: a day's final misstating one payment's amount and value day (121.00 on the
-    // 6th for 125.00 on the 7th), written again with one fact of each payer alone, then the month
-    // giving value days alone that holds the day, its payers too with one fact alone. The day's
-    // closing is then on no way of the month's, so the balances tie nothing; the month's 35.50
-    // shares with the day's row its amount, payment reference, value day and the bank's
-    // reference, no other 35.50 of the month carries that reference, and the counterparty they
-    // write by no fact in common tells nothing against it. The month asks it beside the row.
-    const auto entry = [] (const char* amount, bool debit, const String& payer, const String& account, const String& reference, const String& text,
-                           const String& valued, const String& bankReference) {
-        Entry e;
-        e.amount = amount;
-        e.debit = debit;
-        e.payer = payer;
-        e.account = account;
-        e.reference = reference;
-        e.text = text;
-        e.valueDay = valued;
-        e.acctSvcrRef = bankReference;
-        return e;
-    };
-    const auto charge = [] (const String& valued, const String& bankReference) {
-        auto e = bankCharge ({}, valued);
-        e.acctSvcrRef = bankReference;
-        return e;
-    };
-    const String supplier = "SI56191000000000248";
-    Stmt day { "IZP-A-1207-E", "2026-12-07", "412", "10", 5150740,
-               { entry ("121.00", false, {}, kPayerP, "SI00 25", "Racun 25", "2026-12-06", "B25"),
-                 entry ("35.50", false, "Kupec P", {}, "SI00 26", "Racun 26", "2026-12-07", "B26") } };
-    for (auto& e : day.entries)
-        e.bookingDay = "2026-12-07";
-    Stmt month { "MES-A-12", "2026-12-01", {}, {}, 5160790,
-                 { entry ("433.18", true, "Dobavitelj S", {}, "SI00 912", "Steklenice 12", "2026-12-01", "B12"),
-                   entry ("60.00", false, "Vinoteka R d.o.o.", {}, "SI00 13", "Racun 13", "2026-12-01", "B13"),
-                   entry ("35.50", false, "Kupec P", {}, "SI00 14", "Racun 14", "2026-12-02", "B14"),
-                   entry ("35.50", false, "Kupec P", {}, "SI00 14", "Racun 14", "2026-12-02", "B15"), charge ("2026-12-03", "B16"),
-                   charge ("2026-12-03", "B17"), entry ("115.13", true, "Dobavitelj S", {}, "SI00 918", "Steklenice 18", "2026-12-03", "B18"),
-                   entry ("166.23", true, "Dobavitelj S", {}, "SI00 919", "Steklenice 19", "2026-12-03", "B19"),
-                   entry ("741.93", false, {}, kPayerQ, "SI00 20", "Racun 20", "2026-12-03", "B20"),
-                   entry ("125.00", false, "Vinoteka R d.o.o.", {}, "SI00 21", "Racun 21", "2026-12-04", "B21"),
-                   entry ("88.69", true, "Dobavitelj S", {}, "SI00 922", "Steklenice 22", "2026-12-04", "B22"),
-                   entry ("60.00", false, {}, kPayerQ, "SI00 23", "Racun 23", "2026-12-04", "B23"),
-                   entry ("352.80", true, {}, supplier, "SI00 924", "Steklenice 24", "2026-12-03", "B24"),
-                   entry ("125.00", false, "Kupec P", {}, "SI00 25", "Racun 25", "2026-12-07", "B25"),
-                   entry ("35.50", false, {}, kPayerP, "SI00 26", "Racun 26", "2026-12-07", "B26"), charge ("2026-12-08", "B27"),
-                   charge ("2026-12-08", "B28"), entry ("116.43", false, {}, kPayerP, "SI00 29", "Racun 29", "2026-12-09", "B29"),
-                   entry ("116.43", false, "Kupec P", {}, "SI00 29", "Racun 29", "2026-12-09", "B30"), charge ("2026-12-10", "B31"),
-                   entry ("424.82", true, "Dobavitelj S", {}, "SI00 932", "Steklenice 32", "2026-12-11", "B32"),
-                   entry ("125.00", false, "Kupec P", {}, "SI00 33", "Racun 33", "2026-12-11", "B33") } };
-    month.from = "2026-12-01";
-    month.to = "2026-12-31";
-    return { { "the month giving value days alone after a day's final misstating a payment, each payer by one fact alone", day, month, 20, 1, 1,
-               "IZP-A-1207-E:2,MES-A-12:20", "entry" } };
+    return {};
 }
 } // namespace bank_repeats
 
