@@ -228,8 +228,9 @@ struct Compared
         day leaves the payment's other facts as they were, and another payer's payment under
         another reference is no row the balances owe; on one whose way this one lies on or that
         lies on this one's and holds the entry's day (a day either way of its value day where that
-        stands alone), those of its side and amount (the balances count the one movement once). A
-        row the entry's bank
+        stands alone), those of its side and amount of one payment with it (the balances count the
+        one movement once, and which of two of that amount it is, the payer and the payment
+        reference tell). A row the entry's bank
         reference names is shown first: the reference alone proves nothing. */
     std::vector<const StoredEntry*> nestedRows (const Banka::Item& item, const Banka::Statement& statement, const std::set<int>& holders, const Taking& taking)
     {
@@ -255,9 +256,19 @@ struct Compared
             if (onTheWay)
             {
                 const auto span = spanOf (*other);
-                if (item.bookingDay.isEmpty() && item.valueDay.isNotEmpty() ? valuedWithin (item.valueDay, span) : span.from <= day && day <= span.to)
+                // An entry the bank booked on a day is one of the other's rows only where that day
+                // is one the other's balances count or booked a row on: a value day a row gives
+                // beside its booking day (the day before) is no day of its movement.
+                auto booked = detail::movementDays (*other);
+                for (const auto& row : other->rows)
+                    if (row.statementBookingDay.isNotEmpty())
+                    {
+                        booked.from = juce::jmin (booked.from, row.statementBookingDay);
+                        booked.to = juce::jmax (booked.to, row.statementBookingDay);
+                    }
+                if (item.bookingDay.isEmpty() && item.valueDay.isNotEmpty() ? valuedWithin (item.valueDay, span) : booked.from <= day && day <= booked.to)
                     for (const auto& row : other->rows)
-                        if (row.debit == item.debit && row.amount == item.amount && taking.free (row.id))
+                        if (row.debit == item.debit && row.amount == item.amount && taking.free (row.id) && ofOnePayment (item, row))
                             out.push_back (&row);
             }
             else if (near (item.bookingDay, item.valueDay))

@@ -2085,6 +2085,133 @@ std::vector<Pair> pairs()
     }
     for (auto& pair : misstatedTwinOfTheWeekPairs())
         out.push_back (std::move (pair));
+    {
+        // A day's final whose charge is written with the day before's value day, and the month
+        // that holds that day: the month opens two charges and a supplier earlier than the day, and
+        // the day's balances are the month's before and after its three entries of that day. The
+        // month's two charges of the day before are its own, though the day's charge gives their
+        // value day: the bank booked them on a day the day's balances do not count. The charge
+        // the two write with other value days is the person's.
+        const auto party = [] (Entry e, const String& payer, const String& account, bool debit) {
+            e.payer = payer;
+            e.account = account;
+            e.debit = debit;
+            return e;
+        };
+        const auto sale = on (Entry(), "2026-12-02", "65.86", "SI00 21"), wine = party (on (Entry(), "2026-12-02", "35.50", "SI00 22"), "Vinoteka R d.o.o.", "SI56191000000000151", false);
+        const auto capitals = [] (Entry e) { e.payer = e.payer.toUpperCase(); return e; };
+        Stmt day { "IZP-A-1202", "2026-12-02", {}, "10", 5071734, { capitals (sale), capitals (wine), bankCharge ("2026-12-02", "2026-12-01") } };
+        day.openingBalance = "PRCD";
+        day.openingDay = "2026-12-01";
+        Stmt month { "MES-A-12", "2026-12-01", {}, {}, 5077585,
+                     { bankCharge ("2026-12-01", "2026-12-01"), bankCharge ("2026-12-01", "2026-12-01"),
+                       party (on (Entry(), "2026-12-01", "56.11", "SI00 920"), "Dobavitelj S", "SI56191000000000248", true), sale, wine,
+                       bankCharge ("2026-12-02", "2026-12-02") } };
+        month.from = "2026-12-01";
+        month.to = "2026-12-31";
+        out.push_back ({ "the month after a day's final writing its charge with the day before's value day", day, month, 3, 2, 1, "IZP-A-1202:3,MES-A-12:3",
+                         "entry" });
+        out.push_back ({ "a day's final writing its charge with the day before's value day after the month", month, day, 0, 2, 1, "MES-A-12:6", "entry" });
+        out.push_back ({ "a day's final writing its charge with the day before's value day and the month, in one file", day, month, 3, 2, 1,
+                         "IZP-A-1202:3,MES-A-12:3", "entry", true });
+    }
+    {
+        // A day's final whose payment from Kupec P is written with its booking day as value day,
+        // then the month, known by its balances' days and giving value days alone, that holds
+        // the day's four payments among its others. The day's balances lie on the month's way,
+        // so its 20.00 is one of the month's two of 20.00: the facts the bank never misstates,
+        // the payer and the payment reference, say which. The other, paid by Vinoteka R under
+        // its own reference, is the month's own. The one the day misstated stays the person's:
+        // the month gives its value day alone, and the day's value day is written otherwise.
+        const auto party = [] (Entry e, const String& payer, const String& account, bool debit) {
+            e.payer = payer;
+            e.account = account;
+            e.debit = debit;
+            return e;
+        };
+        const auto valued = [] (Entry e, const String& day) { e.valueDay = day; return e; };
+        const auto alone = [] (Entry e, const String& day) { e.bookingDay = {}; e.valueDay = day; return e; };
+        const auto kovac = String::fromUTF8 ("Kmetija Kova\xc4\x8d");
+        const auto sale = party (on (Entry(), "2026-12-03", "125.00", "SI00 39"), kovac, kPayerQ, false);
+        const auto bottles = party (on (Entry(), "2026-12-03", "404.77", "SI00 940"), "Dobavitelj S", "SI56191000000000248", true);
+        const auto paid = on (Entry(), "2026-12-03", "20.00", "SI00 41");
+        const auto corks = valued (party (on (Entry(), "2026-12-03", "266.14", "SI00 942"), "Dobavitelj S", "SI56191000000000248", true), "2026-12-02");
+        Stmt day { "IZP-B-1203", "2026-12-03", {}, "9", 4815083, { sale, bottles, paid, corks } };
+        day.openingBalance = "PRCD";
+        day.openingDay = "2026-12-02";
+        Stmt month { "MES-B-12", "2026-12-01", {}, {}, 4850099,
+                     { bankCharge ({}, "2026-11-30"), bankCharge ({}, "2026-11-30"), bankCharge ({}, "2026-12-01"),
+                       alone (party (on (Entry(), "2026-12-02", "56.08", "SI00 37"), kovac, kPayerQ, false), "2026-12-02"),
+                       alone (party (on (Entry(), "2026-12-01", "402.64", "SI00 938"), "Dobavitelj S", "SI56191000000000248", true), "2026-12-01"),
+                       alone (sale, "2026-12-03"), alone (bottles, "2026-12-03"), alone (paid, "2026-12-02"), alone (corks, "2026-12-02"),
+                       alone (party (on (Entry(), "2026-12-04", "156.54", "SI00 943"), "Dobavitelj S", "SI56191000000000248", true), "2026-12-04"),
+                       alone (party (on (Entry(), "2026-12-04", "141.77", "SI00 944"), "Dobavitelj S", "SI56191000000000248", true), "2026-12-04"),
+                       alone (party (on (Entry(), "2026-12-04", "20.00", "SI00 45"), "Vinoteka R d.o.o.", "SI56191000000000151", false), "2026-12-04"),
+                       alone (party (on (Entry(), "2026-12-03", "60.00", "SI00 46"), kovac, kPayerQ, false), "2026-12-03") } };
+        month.openingDay = "2026-11-30";
+        month.closingDay = "2026-12-31";
+        day.account = month.account = kOwnB;
+        out.push_back ({ "the month by its balances after a day's final writing a payment's booking day as its value day", day, month, 9, 3, 1,
+                         "IZP-B-1203:4,MES-B-12:9", "entry" });
+        out.push_back ({ "a day's final writing a payment's booking day as its value day and the month by its balances, in one file", day, month, 9, 3, 1,
+                         "IZP-B-1203:4,MES-B-12:9", "entry", true });
+    }
+    {
+        // A day's final misstating one payment's amount and value day (121.00 on the 6th for
+        // 125.00 on the 7th), written again with one fact of each payer alone, then the month
+        // giving value days alone that holds the day, its payers too with one fact alone. The
+        // day's closing is then on no way of the month's, so the balances tie nothing. The
+        // month's 35.50 shares with the day's row its amount, payment reference and value day,
+        // but one names its payer by the account alone, the other by the name alone: no fact
+        // tells whether that account is that payer's, the bank's reference on both proves
+        // nothing, so the person says, both payers shown; the misstated 125.00 too.
+        const auto entry = [] (const char* amount, bool debit, const String& payer, const String& account, const String& reference, const String& text,
+                               const String& valued, const String& bankReference) {
+            Entry e;
+            e.amount = amount;
+            e.debit = debit;
+            e.payer = payer;
+            e.account = account;
+            e.reference = reference;
+            e.text = text;
+            e.valueDay = valued;
+            e.acctSvcrRef = bankReference;
+            return e;
+        };
+        const auto charge = [] (const String& valued, const String& bankReference) {
+            auto e = bankCharge ({}, valued);
+            e.acctSvcrRef = bankReference;
+            return e;
+        };
+        const String supplier = "SI56191000000000248";
+        Stmt day { "IZP-A-1207-E", "2026-12-07", "412", "10", 5150740,
+                   { entry ("121.00", false, {}, kPayerP, "SI00 25", "Racun 25", "2026-12-06", "B25"),
+                     entry ("35.50", false, "Kupec P", {}, "SI00 26", "Racun 26", "2026-12-07", "B26") } };
+        for (auto& e : day.entries)
+            e.bookingDay = "2026-12-07";
+        Stmt month { "MES-A-12", "2026-12-01", {}, {}, 5160790,
+                     { entry ("433.18", true, "Dobavitelj S", {}, "SI00 912", "Steklenice 12", "2026-12-01", "B12"),
+                       entry ("60.00", false, "Vinoteka R d.o.o.", {}, "SI00 13", "Racun 13", "2026-12-01", "B13"),
+                       entry ("35.50", false, "Kupec P", {}, "SI00 14", "Racun 14", "2026-12-02", "B14"),
+                       entry ("35.50", false, "Kupec P", {}, "SI00 14", "Racun 14", "2026-12-02", "B15"), charge ("2026-12-03", "B16"),
+                       charge ("2026-12-03", "B17"), entry ("115.13", true, "Dobavitelj S", {}, "SI00 918", "Steklenice 18", "2026-12-03", "B18"),
+                       entry ("166.23", true, "Dobavitelj S", {}, "SI00 919", "Steklenice 19", "2026-12-03", "B19"),
+                       entry ("741.93", false, {}, kPayerQ, "SI00 20", "Racun 20", "2026-12-03", "B20"),
+                       entry ("125.00", false, "Vinoteka R d.o.o.", {}, "SI00 21", "Racun 21", "2026-12-04", "B21"),
+                       entry ("88.69", true, "Dobavitelj S", {}, "SI00 922", "Steklenice 22", "2026-12-04", "B22"),
+                       entry ("60.00", false, {}, kPayerQ, "SI00 23", "Racun 23", "2026-12-04", "B23"),
+                       entry ("352.80", true, {}, supplier, "SI00 924", "Steklenice 24", "2026-12-03", "B24"),
+                       entry ("125.00", false, "Kupec P", {}, "SI00 25", "Racun 25", "2026-12-07", "B25"),
+                       entry ("35.50", false, {}, kPayerP, "SI00 26", "Racun 26", "2026-12-07", "B26"), charge ("2026-12-08", "B27"),
+                       charge ("2026-12-08", "B28"), entry ("116.43", false, {}, kPayerP, "SI00 29", "Racun 29", "2026-12-09", "B29"),
+                       entry ("116.43", false, "Kupec P", {}, "SI00 29", "Racun 29", "2026-12-09", "B30"), charge ("2026-12-10", "B31"),
+                       entry ("424.82", true, "Dobavitelj S", {}, "SI00 932", "Steklenice 32", "2026-12-11", "B32"),
+                       entry ("125.00", false, "Kupec P", {}, "SI00 33", "Racun 33", "2026-12-11", "B33") } };
+        month.from = "2026-12-01";
+        month.to = "2026-12-31";
+        out.push_back ({ "the month giving value days alone after a day's final misstating a payment, each payer by one fact alone", day, month, 20, 0, 2,
+                         "IZP-A-1207-E:2,MES-A-12:20", "entry,entry" });
+    }
     return out;
 }
 } // namespace bank_repeats

@@ -659,7 +659,19 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
                     misstatedTwin = misstatedTwin
                                     || (d.misstated.count (issue->payments[i]) > 0
                                         && (alikeButBankReferences (issue->stmt.entries[i], asked) || alikeButValuedADayApart (issue->stmt.entries[i], asked)));
-                if (! s.correction && ! issue->misstated && ! issue->correcting && ! misstatedTwin)
+                // The payment beside its row on a misstated statement, its payer written there and
+                // here by no fact in common (the account alone on one, the name alone on the
+                // other): only that statement's balances could tie the two, and the misstatement
+                // broke them. The question shows both payers.
+                const bool tiedByMisstatedBalancesAlone = std::any_of (s.resembles.begin(), s.resembles.end(), [&] (const Banka::Resembled& r) {
+                    const bool noFactInCommon = (asked.payer.isEmpty() && r.account.isEmpty() && asked.account.isNotEmpty() && r.payer.isNotEmpty())
+                                                || (asked.account.isEmpty() && r.payer.isEmpty() && asked.payer.isNotEmpty() && r.account.isNotEmpty());
+                    return noFactInCommon && std::any_of (d.issued.begin(), d.issued.end(), [&] (const Issued& other) {
+                               return other.misstated && other.stmt.id == r.statement && other.stmt.account == issue->stmt.account
+                                      && std::find (other.payments.begin(), other.payments.end(), payment) != other.payments.end();
+                           });
+                });
+                if (! s.correction && ! issue->misstated && ! issue->correcting && ! misstatedTwin && ! tiedByMisstatedBalancesAlone)
                     faults.add ("file " + String ((int) f + 1) + " asks of " + s.statement + ": " + s.item.amount.toSql() + " " + s.item.trIme + " "
                                 + s.item.ref + (s.wholeStatement ? " (the whole statement, as " + s.storedStatement + ")" : String()));
                 const auto& key = truth.at (payment);
