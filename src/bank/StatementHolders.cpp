@@ -260,24 +260,35 @@ DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredState
 std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders)
 {
     std::vector<Nested> out;
-    // Its balances count the days its entries were booked on too: a day's final sent and dated the
-    // morning after holds the day before's payments, and those are the days it shares.
-    auto mine = movementDays (statement);
-    if (! balancesCount (statement) || mine.from.isEmpty())
+    const auto days = movementDays (statement);
+    if (! balancesCount (statement) || days.from.isEmpty())
         return out;
-    if (statement.firstBooked.isNotEmpty())
-    {
-        mine.from = juce::jmin (mine.from, statement.firstBooked);
-        mine.to = juce::jmax (mine.to, statement.lastBooked);
-    }
+    // The days two share take in the days their entries were booked on, which their balances
+    // count too: a day's final sent and dated the morning after holds the day before's payments,
+    // and a fetch the bank wrote otherwise may give its payment another day. Which of the two lies
+    // within the other is told by their own days.
+    const auto widened = [] (Span span, const String& first, const String& last) {
+        if (first.isNotEmpty())
+        {
+            span.from = juce::jmin (span.from, first);
+            span.to = juce::jmax (span.to, last);
+        }
+        return span;
+    };
+    const auto withBookingDays = [&widened] (Span span, const StoredStatement& stored) {
+        for (const auto& row : stored.rows)
+            span = widened (span, row.bookingDay, row.bookingDay);
+        return span;
+    };
+    const auto mine = widened (days, statement.firstBooked, statement.lastBooked);
     std::optional<Way> myWay;
     for (const auto* candidate : candidates)
     {
         if (holders.count (candidate->id) == 0 || ! candidate->hasFacts || candidate->opening.isEmpty() || candidate->closing.isEmpty())
             continue;
         const auto theirs = movementDays (*candidate);
-        const bool withinTheirs = theirs.from.isNotEmpty() && theirs.from <= mine.from && mine.to <= theirs.to;
-        const bool withinMine = theirs.from.isNotEmpty() && mine.from <= theirs.from && theirs.to <= mine.to;
+        const bool withinTheirs = theirs.from.isNotEmpty() && theirs.from <= days.from && days.to <= theirs.to;
+        const bool withinMine = theirs.from.isNotEmpty() && days.from <= theirs.from && theirs.to <= days.to;
         // Two that share some days only each hold movement of days the other has not.
         if (! withinTheirs && ! withinMine)
             continue;
@@ -291,15 +302,16 @@ std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std:
             // neither lies on the other's way, the bank wrote one of them otherwise.
             if (! agrees (detail::cents (statement.opening), candidate->opening))
                 continue;
+            const auto both = withBookingDays (mine, *candidate);
             const auto within = liesOnTheWay (*myWay, way), over = liesOnTheWay (way, *myWay);
             if (within == Reach::yes || over == Reach::yes)
-                out.push_back ({ candidate, true, mine, true });
+                out.push_back ({ candidate, true, both, true });
             else if (within == Reach::no && over == Reach::no)
-                out.push_back ({ candidate, false, mine, true });
+                out.push_back ({ candidate, false, both, true });
             continue;
         }
         if (const auto reach = withinTheirs ? liesOnTheWay (*myWay, way) : liesOnTheWay (way, *myWay); reach != Reach::untold)
-            out.push_back ({ candidate, reach == Reach::yes, withinTheirs ? mine : theirs });
+            out.push_back ({ candidate, reach == Reach::yes, withinTheirs ? mine : withBookingDays (theirs, *candidate) });
     }
     return out;
 }

@@ -1570,6 +1570,25 @@ std::vector<Pair> pairs()
                          "MES-A-11:3", "entry" });
         out.push_back ({ "the month by value days, then in the same file a later day's final misstating a payment's amount and value day", month, final,
                          0, 0, 1, "MES-A-11:3", "entry", true });
+        // The other order: the month's 20.00 of the day before the final's booked day is the
+        // payment the final misstated, asked beside its row.
+        out.push_back ({ "a later day's final misstating a payment's amount and value day, then the month by value days", final, month, 2, 0, 1,
+                         "IZP-A-1123:1,MES-A-11:2", "entry" });
+        // A day's final giving value days alone, then the day's fetch misstating its payment's
+        // amount and its day as two days earlier, each naming the payer by one fact alone: the
+        // two open alike on the same day, so the fetch's payment is one of the final's, the one
+        // of its payer's reference within a day of it, asked; never booked beside it.
+        const auto kovac = with (valued (Entry(), "2026-11-27", "526.02", "SI00 18"), [] (Entry& e) { e.account = {}; e.payer = String::fromUTF8 ("Kmetija Kova\xc4\x8d"); });
+        const auto corks = with (valued (q, "2026-11-30", "30.74", "SI00 919"), [] (Entry& e) { e.debit = true; });
+        const Stmt finalValued { "IZP-A-1130", "2026-11-30", {}, "7", 5124985, { kovac, corks } };
+        const auto fetched = with (dated (kovac, "2026-11-28"), [] (Entry& e) { e.amount = "522.02"; e.payer = {}; e.account = kPayerQ; });
+        const Stmt fetchMisstated { "INTRADAY-A-1130", "2026-11-30", {}, {}, 5124985, { fetched } };
+        for (const bool oneFile : { false, true })
+            out.push_back ({ oneFile ? "a day's final by value days, then in the same file its fetch misstating a payment's amount and day, each payer by one fact"
+                                     : "a day's final by value days, then its fetch misstating a payment's amount and day, each payer by one fact",
+                             finalValued, fetchMisstated, 0, 0, 1, "IZP-A-1130:2", "entry", oneFile });
+        out.push_back ({ "a day's fetch misstating a payment's amount and day, then its final by value days, each payer by one fact", fetchMisstated, finalValued,
+                         1, 0, 1, "INTRADAY-A-1130:1,IZP-A-1130:1", "entry" });
     }
     {
         // The day's twins (alike in every fact but the bank's references): its first run naming
