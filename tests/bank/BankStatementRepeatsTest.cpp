@@ -189,6 +189,57 @@ std::vector<Pair> misstatedTwinOfTheWeekPairs()
         out.push_back ({ "the week giving value days alone and a fetch writing one of two twins in another amount, in one file", fetch, week, 2, 0, 2,
                          "INTRADAY-A-1125:1,TED-A-1123:2", "entry,entry", true });
     }
+    {
+        // A fetch writing a payment 2.00 short, the next week's final holding the week's payment
+        // of the 28th, then the week: its 60.00 of the 25th is the person's beside the fetch's
+        // 58.00, and the person, who knows it is that row, books nothing. The books keep no such
+        // word, so the week's rows leave out 120.00 while the rows of its days elsewhere hold
+        // 118.00: no day of what they leave out is known. A day's final of the 26th then opens
+        // 60.00 above where the week's rows stand that morning, which a part of that movement
+        // would explain and so would a closing written otherwise; its payment that names its
+        // payer's account alone, where the week's row names the payer alone, is the person's too.
+        // Nothing is booked twice.
+        const auto party = [] (Entry e, const String& payer, const String& account) {
+            e.payer = payer;
+            e.account = account;
+            return e;
+        };
+        const auto entry = [&] (const String& day, const String& amount, const String& reference, const String& r) {
+            return named (on (Entry(), day, amount, reference), r);
+        };
+        const auto paid = party (with (entry ("2026-11-25", "60.00", "SI00 57", "B57"), [] (Entry& e) { e.valueDay = "2026-11-24"; }), {}, kPayerQ);
+        const auto supplier = with (party (entry ("2026-11-24", "355.78", "SI00 955", "B55"), "Dobavitelj S", {}), [] (Entry& e) { e.debit = true; });
+        const auto later = party (entry ("2026-11-28", "60.00", "SI00 67", "B67"), {}, kPayerP);
+        const Stmt fetch { "INTRADAY-B-1125", "2026-11-25", {}, {}, 4957288,
+                           { party (with (paid, [] (Entry& e) { e.amount = "58.00"; }), "Kmetija Kovač", kPayerQ) } };
+        Stmt nextFinal { "IZP-B-1130", "2026-11-30", {}, "12", 5103453,
+                         { party (later, "Kupec P", kPayerP),
+                           with (party (entry ("2026-11-30", "175.88", "SI00 968", "B68"), "Dobavitelj S", "SI56191000000000248"), [] (Entry& e) { e.debit = true; }) } };
+        nextFinal.openingBalance = "PRCD";
+        nextFinal.openingDay = "2026-11-29";
+        Stmt week { "TED-B-1123", "2026-11-23", {}, {}, 4923611,
+                    { party (entry ("2026-11-23", "692.55", "SI00 53", "B53"), {}, kPayerP), supplier, paid,
+                      party (entry ("2026-11-26", "490.32", "SI00 59", "B59"), {}, kPayerQ),
+                      party (entry ("2026-11-26", "875.83", "SI00 60", "B60"), "Kmetija Kovač", {}),
+                      party (entry ("2026-11-26", "35.50", "SI00 61", "B61"), "Vinoteka R d.o.o.", {}), later } };
+        week.openingBalance = "PRCD";
+        week.openingDay = "2026-11-22";
+        week.closingDay = "2026-11-29";
+        const Stmt dayFinal { "IZP-B-1126", "2026-11-26", "969", "9", 4963288,
+                              { party (entry ("2026-11-26", "490.32", "SI00 59", "B59"), {}, kPayerQ),
+                                party (entry ("2026-11-26", "875.83", "SI00 60", "B60"), {}, kPayerQ),
+                                party (entry ("2026-11-26", "35.50", "SI00 61", "B61"), "Vinoteka R d.o.o.", {}) } };
+        out.push_back ({ "a day's final within the week after a fetch writing the week's payment short, its payer by no fact in common with the week's",
+                         week, dayFinal, 0, 2, 1, "INTRADAY-B-1125:1,IZP-B-1130:2,TED-B-1123:5", "entry", false, 5 });
+        out.back().earlier = File { fetch, nextFinal };
+        // The fetch writing it as the week does: the rows of the week's days elsewhere then hold
+        // just what its rows leave out, each on its day, and the balances tie the day's final to
+        // the week's 26th.
+        const Stmt trueFetch { fetch.id, fetch.day, {}, {}, fetch.opening, { party (paid, "Kmetija Kovač", kPayerQ) } };
+        out.push_back ({ "a day's final within the week after a fetch writing the week's payment as it is, its payer by no fact in common with the week's",
+                         week, dayFinal, 0, 3, 0, "INTRADAY-B-1125:1,IZP-B-1130:2,TED-B-1123:5,IZP-B-1126:0", "", false, 5 });
+        out.back().earlier = File { trueFetch, nextFinal };
+    }
     return out;
 }
 

@@ -663,15 +663,45 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
                 // here by no fact in common (the account alone on one, the name alone on the
                 // other): only that statement's balances could tie the two, and the misstatement
                 // broke them. The question shows both payers.
+                const auto holds = [] (const Issued& i, int p) { return std::find (i.payments.begin(), i.payments.end(), p) != i.payments.end(); };
+                const auto noFactInCommon = [&] (const Banka::Resembled& r) {
+                    return (asked.payer.isEmpty() && r.account.isEmpty() && asked.account.isNotEmpty() && r.payer.isNotEmpty())
+                           || (asked.account.isEmpty() && r.payer.isEmpty() && asked.payer.isNotEmpty() && r.account.isNotEmpty());
+                };
                 const bool tiedByMisstatedBalancesAlone = std::any_of (s.resembles.begin(), s.resembles.end(), [&] (const Banka::Resembled& r) {
-                    const bool noFactInCommon = (asked.payer.isEmpty() && r.account.isEmpty() && asked.account.isNotEmpty() && r.payer.isNotEmpty())
-                                                || (asked.account.isEmpty() && r.payer.isEmpty() && asked.payer.isNotEmpty() && r.account.isNotEmpty());
-                    return noFactInCommon && std::any_of (d.issued.begin(), d.issued.end(), [&] (const Issued& other) {
-                               return other.misstated && other.stmt.id == r.statement && other.stmt.account == issue->stmt.account
-                                      && std::find (other.payments.begin(), other.payments.end(), payment) != other.payments.end();
+                    return noFactInCommon (r) && std::any_of (d.issued.begin(), d.issued.end(), [&] (const Issued& other) {
+                               return other.misstated && other.stmt.id == r.statement && other.stmt.account == issue->stmt.account && holds (other, payment);
                            });
                 });
-                if (! s.correction && ! issue->misstated && ! issue->correcting && ! misstatedTwin && ! tiedByMisstatedBalancesAlone)
+                // So, where the payers tell nothing, is one beside a row of a true statement whose
+                // rows leave out a payment that a misstated statement imported before holds, written
+                // otherwise: the person's word tied the two when the true statement came, and the
+                // books keep no word. The rows of its days elsewhere then add up to other than what
+                // its own rows leave out, so no day of that movement is known, nor any balance of it
+                // between its days: an opening met on one of those days proves nothing, as a
+                // closing or a row written otherwise would meet it as well.
+                const bool wayBrokenByAMisstatedRow = std::any_of (s.resembles.begin(), s.resembles.end(), [&] (const Banka::Resembled& r) {
+                    return noFactInCommon (r) && std::any_of (d.issued.begin(), d.issued.end(), [&] (const Issued& held) {
+                               if (held.misstated || held.stmt.id != r.statement || held.stmt.account != issue->stmt.account || ! holds (held, payment))
+                                   return false;
+                               for (size_t i = 0; i < held.payments.size(); ++i)
+                                   if (const auto p = held.payments[i]; d.misstated.count (p) > 0
+                                       && std::any_of (d.issued.begin(), d.issued.end(), [&] (const Issued& o) {
+                                              const auto at = (size_t) (&o - d.issued.data());
+                                              return o.misstated && o.stmt.account == held.stmt.account && holds (o, p)
+                                                     && std::any_of (d.files.begin(), d.files.begin() + (long) f + 1, [at] (const std::vector<size_t>& in) {
+                                                            return std::find (in.begin(), in.end(), at) != in.end();
+                                                        });
+                                          })
+                                       && vtest::rowsOf (db, "SELECT t.id FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek WHERE b.oznaka='" + r.statement
+                                                                 + "' AND replace(t.sklic,' ','')='" + held.stmt.entries[i].reference.removeCharacters (" ")
+                                                                 + "' AND CAST(round((t.breme+t.dobro)*100) AS INTEGER)=" + String (centsOf (held.stmt.entries[i].amount)))
+                                              .isEmpty())
+                                       return true;
+                               return false;
+                           });
+                });
+                if (! s.correction && ! issue->misstated && ! issue->correcting && ! misstatedTwin && ! tiedByMisstatedBalancesAlone && ! wayBrokenByAMisstatedRow)
                     faults.add ("file " + String ((int) f + 1) + " asks of " + s.statement + ": " + s.item.amount.toSql() + " " + s.item.trIme + " "
                                 + s.item.ref + (s.wholeStatement ? " (the whole statement, as " + s.storedStatement + ")" : String()));
                 const auto& key = truth.at (payment);
