@@ -3542,9 +3542,11 @@ TEST (BankaRepeats, TheNextDaysFinalHoldsTheMonthsChargeThePersonBookedAfterAMis
     final24.openingBalance = "PRCD";
     final24.openingDay = "2026-11-24";
 
-    for (const size_t tick : { 0u, 1u })
+    // Either twin ticked, or both: the person's word books as many rows as it ticks.
+    for (const std::vector<size_t>& ticked : { std::vector<size_t> { 0 }, { 1 }, { 0, 1 } })
     {
-        SCOPED_TRACE (tick);
+        SCOPED_TRACE (ticked.size() == 2 ? "both" : ticked[0] == 0 ? "the first" : "the second");
+        const auto booked = String (22 + (int) ticked.size());
         vtest::FreshDatabase database;
         const auto db = database.file();
         vtest::TempFolder folder;
@@ -3558,15 +3560,21 @@ TEST (BankaRepeats, TheNextDaysFinalHoldsTheMonthsChargeThePersonBookedAfterAMis
         // The month's fourth charge of the 23rd: of the two twins left beside the final's, the
         // person ticks one.
         ASSERT_EQ (firstFile.getSuspects().size(), 2u);
-        ASSERT_EQ (Banka::bookLeft ({ firstFile.getSuspects()[tick] }).size(), 1u);
+        std::vector<Banka::Suspect> word;
+        for (const auto n : ticked)
+            word.push_back (firstFile.getSuspects()[n]);
+        StringArray where;
+        const auto ids = Banka::bookLeft (word, &where);
+        EXPECT_TRUE (where.isEmpty()) << where.joinIntoString ("\n");
+        ASSERT_EQ (ids.size(), ticked.size());
         const auto rows = "SELECT COUNT(*) FROM transakcija";
-        ASSERT_EQ (vtest::valueOf (db, rows), "23");
+        ASSERT_EQ (vtest::valueOf (db, rows), booked);
 
         Banka secondFile (second);
         secondFile.saveNakazila (&count, 0, nullptr);
         EXPECT_EQ (secondFile.getBooked(), 0);
         EXPECT_EQ (secondFile.getSkipped(), 4);
         EXPECT_EQ (questionsOf (secondFile).joinIntoString (","), "");
-        EXPECT_EQ (vtest::valueOf (db, rows), "23");
+        EXPECT_EQ (vtest::valueOf (db, rows), booked);
     }
 }
