@@ -286,14 +286,20 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
 /** Marks the entries booked or left to the person beside a twin taken for a row that keeps no
     bank reference (the twins alike in every fact but the bank's references): the pairing gave that
     row to one of them for no fact of its own, so the rows the twins book, now or on the person's
-    word, keep no bank reference either (EntryDecision::withoutBankReference). An entry left beside
-    the row it replaces takes that row's place, its reference with it. */
+    word, keep no bank reference either (EntryDecision::withoutBankReference). So do twins left to
+    the person together: which of them the person books no fact tells, and a reference kept from
+    the one ticked may name an entry of another statement. An entry left beside the row it replaces
+    takes that row's place, its reference with it. */
 void unnamedTwins (const Banka::Statement& statement, StatementDecision& d)
 {
     std::set<String> unnamed;
+    std::map<String, int> leftTogether;
     for (size_t i = 0; i < statement.items.size(); ++i)
         if (const auto& e = d.entries[i];
             e.way == EntryDecision::Way::recognised && statement.items[i].acctSvcrRef.isNotEmpty() && e.as->acctSvcrRef.isEmpty())
+            unnamed.insert (kindOf (statement.items[i]));
+        else if (e.way == EntryDecision::Way::left && e.replaces == nullptr && statement.items[i].acctSvcrRef.isNotEmpty()
+                 && ++leftTogether[kindOf (statement.items[i])] == 2)
             unnamed.insert (kindOf (statement.items[i]));
     if (unnamed.empty())
         return;

@@ -2032,7 +2032,7 @@ std::vector<Pair> pairs()
         // where the day's closed, a balance no choice of the day's movement reaches from its
         // opening: it began after the day ended, and its charge is one of its own, booked in any
         // order, in one file, as a week after the day and beside two charges on the day.
-        const auto sale = with (on (Entry(), "2026-11-24", "727.05", "SI00 4"), [] (Entry& e) { e.payer = "Kmetija Kovac"; });
+        const auto sale = with (on (Entry(), "2026-11-24", "727.05", "SI00 4"), [] (Entry& e) { e.payer = "Kmetija Kovač"; });
         const auto supplier = with (on (Entry(), "2026-11-24", "31.07", "SI00 96"), [] (Entry& e) {
             e.debit = true;
             e.payer = "Dobavitelj S";
@@ -3552,5 +3552,99 @@ TEST (BankaRepeats, ALeftEntryOfNoTwinAndABankCorrectionKeepTheirBankReferencesO
         ASSERT_GT (ids[0], 0);
         EXPECT_EQ (vtest::valueOf (files.db, "SELECT printf('%.2f',breme) FROM transakcija WHERE id=" + String (ids[0])), "82.42");
         EXPECT_EQ (bankReferenceKept (files.db, ids[0]), "R2");
+    }
+}
+
+// A day's final that misstates one of its three charges' value day, booked in one file with the
+// month after it, which gives value days alone and four charges of that day: the month's way
+// reaches the final's closing with one of the four charges still to come, so that one is booked
+// after the final and its row is the person's. The next day's final, opening at the final's
+// closing (PRCD dated its own day), books that charge on its day valued back and three payments
+// of its own day, all on the month's way: each of its four entries is the month's, the charge
+// the very row the person booked.
+TEST (BankaRepeats, TheNextDaysFinalHoldsTheMonthsChargeThePersonBookedAfterAMisstatedFinal)
+{
+    const auto pay = [] (const char* amount, bool debit, const char* payer, const char* reference, const char* valueDay) {
+        Entry e;
+        e.amount = amount;
+        e.debit = debit;
+        e.payer = payer;
+        e.reference = reference;
+        e.text = String ("Racun ") + reference;
+        e.valueDay = valueDay;
+        return e;
+    };
+    const auto valuedAlone = [] (Entry e) { e.bookingDay = {}; return e; };
+    const auto bookedOn = [] (Entry e, const char* day) { e.bookingDay = day; return e; };
+    const auto charge23 = valuedAlone (bankCharge ({}, "2026-11-23"));
+    const auto vinoteka = pay ("547.81", false, "Vinoteka R d.o.o.", "SI00 9", "2026-11-23");
+    const std::vector<Entry> ofThe24th { pay ("473.43", true, "Dobavitelj S", "SI00 914", "2026-11-24"), pay ("893.48", false, "Vinoteka R d.o.o.", "SI00 15", "2026-11-24"),
+                                         pay ("821.10", false, "Kmetija Kovac", "SI00 16", "2026-11-24") };
+
+    Stmt final23 { "IZP-A-1123", "2026-11-23", {}, "3", 5042635,
+                         { bookedOn (vinoteka, "2026-11-23"), bankCharge ("2026-11-23", "2026-11-23"), bankCharge ("2026-11-23", "2026-11-22"),
+                           bankCharge ("2026-11-23", "2026-11-23") } };
+    Stmt month { "MES-A-11", "2026-11-01", {}, {}, 5075000, {} };
+    month.openingDay = "2026-10-31";
+    month.closingDay = "2026-11-30";
+    month.openingBalance = "PRCD";
+    month.entries = { valuedAlone (bankCharge ({}, "2026-11-17")), valuedAlone (bankCharge ({}, "2026-11-17")), valuedAlone (bankCharge ({}, "2026-11-17")),
+                      pay ("30.22", true, "Dobavitelj S", "SI00 94", "2026-11-17"), pay ("160.92", true, "Dobavitelj S", "SI00 95", "2026-11-18"),
+                      pay ("78.28", true, "Dobavitelj S", "SI00 96", "2026-11-18"), pay ("33.37", true, "Dobavitelj S", "SI00 97", "2026-11-17"),
+                      pay ("17.26", true, "Dobavitelj S", "SI00 98", "2026-11-18"), vinoteka, charge23, charge23, charge23, charge23 };
+    month.entries.insert (month.entries.end(), ofThe24th.begin(), ofThe24th.end());
+    for (const auto& e : { valuedAlone (bankCharge ({}, "2026-11-25")), pay ("237.90", false, "Kupec P", "SI00 18", "2026-11-25"),
+                           pay ("899.99", false, "Kupec P", "SI00 19", "2026-11-25"), pay ("420.31", false, "Kmetija Kovac", "SI00 20", "2026-11-26"),
+                           pay ("874.25", false, "Kmetija Kovac", "SI00 21", "2026-11-26"), pay ("319.32", true, "Dobavitelj S", "SI00 922", "2026-11-26"),
+                           pay ("35.50", false, "Kmetija Kovac", "SI00 23", "2026-11-28") })
+        month.entries.push_back (e);
+    // The bank's references, one per payment, as the bank writes them on every statement.
+    const auto named = [] (Entry e, int n) { e.acctSvcrRef = "B" + String (n); return e; };
+    for (size_t n = 0; n < month.entries.size(); ++n)
+        month.entries[n] = named (month.entries[n], (int) n + 1);
+    for (size_t n = 0; n < final23.entries.size(); ++n)
+        final23.entries[n] = named (final23.entries[n], (int) n + 9);
+    Stmt final24 { "IZP-A-1124", "2026-11-24", {}, "4", 5097056, { bankCharge ("2026-11-24", "2026-11-23") } };
+    for (const auto& e : ofThe24th)
+        final24.entries.push_back (bookedOn (e, "2026-11-24"));
+    for (size_t n = 0; n < final24.entries.size(); ++n)
+        final24.entries[n] = named (final24.entries[n], (int) n + 13);
+    final24.openingBalance = "PRCD";
+    final24.openingDay = "2026-11-24";
+
+    // Either twin ticked, or both: the person's word books as many rows as it ticks.
+    for (const std::vector<size_t>& ticked : { std::vector<size_t> { 0 }, { 1 }, { 0, 1 } })
+    {
+        SCOPED_TRACE (ticked.size() == 2 ? "both" : ticked[0] == 0 ? "the first" : "the second");
+        const auto booked = String (22 + (int) ticked.size());
+        vtest::FreshDatabase database;
+        const auto db = database.file();
+        vtest::TempFolder folder;
+        ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+        const auto first = folder.file ("first.xml"), second = folder.file ("second.xml");
+        ASSERT_TRUE (first.replaceWithText (camt ("04", File { final23, month })));
+        ASSERT_TRUE (second.replaceWithText (camt ("04", final24)));
+        int count = 0;
+        Banka firstFile (first);
+        firstFile.saveNakazila (&count, 0, nullptr);
+        // The month's fourth charge of the 23rd: of the two twins left beside the final's, the
+        // person ticks one.
+        ASSERT_EQ (firstFile.getSuspects().size(), 2u);
+        std::vector<Banka::Suspect> word;
+        for (const auto n : ticked)
+            word.push_back (firstFile.getSuspects()[n]);
+        StringArray where;
+        const auto ids = Banka::bookLeft (word, &where);
+        EXPECT_TRUE (where.isEmpty()) << where.joinIntoString ("\n");
+        ASSERT_EQ (ids.size(), ticked.size());
+        const auto rows = "SELECT COUNT(*) FROM transakcija";
+        ASSERT_EQ (vtest::valueOf (db, rows), booked);
+
+        Banka secondFile (second);
+        secondFile.saveNakazila (&count, 0, nullptr);
+        EXPECT_EQ (secondFile.getBooked(), 0);
+        EXPECT_EQ (secondFile.getSkipped(), 4);
+        EXPECT_EQ (questionsOf (secondFile).joinIntoString (","), "");
+        EXPECT_EQ (vtest::valueOf (db, rows), booked);
     }
 }
