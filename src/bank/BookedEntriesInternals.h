@@ -170,6 +170,9 @@ struct Nested
     Span shared;
     /** Of the very same days, opening alike: the one's movement the first of the other's. */
     bool sameDays = false;
+    /** The days the other's balances count or it booked a row on (a row's booking day, else its
+        value day): the days an entry on its way may be one of its rows. */
+    Span booked;
 };
 /** The statements among `holders` (of `candidates`) nested with the statement, both giving their
     balances; one whose search is too costly to tell is not among them. */

@@ -127,7 +127,7 @@ std::vector<const StoredEntry*> Compared::nestedRows (const Banka::Item& item, c
         const auto n = detail::dayNumber (valued), from = detail::dayNumber (days.from), to = detail::dayNumber (days.to);
         return n && from && to && *from - 1 <= *n && *n <= *to + 1;
     };
-    for (const auto& [other, onTheWay, shared, sameDays] : *nested)
+    for (const auto& [other, onTheWay, shared, sameDays, booked] : *nested)
     {
         // Balances count booking days: a day either way only where a value day stands alone.
         const auto near = [&] (const String& bookedOn, const String& valued) {
@@ -137,15 +137,7 @@ std::vector<const StoredEntry*> Compared::nestedRows (const Banka::Item& item, c
         {
             const auto span = spanOf (*other);
             // An entry the bank booked on a day is one of the other's rows only where that day
-            // is one the other's balances count or booked a row on: a value day a row gives
-            // beside its booking day (the day before) is no day of its movement.
-            auto booked = detail::movementDays (*other);
-            for (const auto& row : other->rows)
-                if (row.statementBookingDay.isNotEmpty())
-                {
-                    booked.from = juce::jmin (booked.from, row.statementBookingDay);
-                    booked.to = juce::jmax (booked.to, row.statementBookingDay);
-                }
+            // is one the other's balances count or booked a row on.
             if (item.bookingDay.isEmpty() && item.valueDay.isNotEmpty() ? valuedWithin (item.valueDay, span) : booked.from <= day && day <= booked.to)
                 for (const auto& row : other->rows)
                     if (row.debit == item.debit && row.amount == item.amount && taking.free (row.id) && ofOnePayment (item, row))

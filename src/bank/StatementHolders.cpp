@@ -280,6 +280,13 @@ std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std:
             span = widened (span, row.bookingDay, row.bookingDay);
         return span;
     };
+    // A value day a row gives beside its booking day (the day before) is no day of its movement.
+    const auto bookedDays = [&widened] (const StoredStatement& stored) {
+        auto span = movementDays (stored);
+        for (const auto& row : stored.rows)
+            span = widened (span, row.statementBookingDay, row.statementBookingDay);
+        return span;
+    };
     const auto mine = widened (days, statement.firstBooked, statement.lastBooked);
     std::optional<Way> myWay;
     for (const auto* candidate : candidates)
@@ -305,13 +312,17 @@ std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std:
             const auto both = withBookingDays (mine, *candidate);
             const auto within = liesOnTheWay (*myWay, way), over = liesOnTheWay (way, *myWay);
             if (within == Reach::yes || over == Reach::yes)
-                out.push_back ({ candidate, true, both, true });
+                out.push_back ({ candidate, true, both, true, bookedDays (*candidate) });
             else if (within == Reach::no && over == Reach::no)
-                out.push_back ({ candidate, false, both, true });
+                out.push_back ({ candidate, false, both, true, {} });
             continue;
         }
         if (const auto reach = withinTheirs ? liesOnTheWay (*myWay, way) : liesOnTheWay (way, *myWay); reach != Reach::untold)
-            out.push_back ({ candidate, reach == Reach::yes, withinTheirs ? mine : withBookingDays (theirs, *candidate) });
+        {
+            const bool onTheWay = reach == Reach::yes;
+            out.push_back ({ candidate, onTheWay, withinTheirs ? mine : withBookingDays (theirs, *candidate), false,
+                             onTheWay ? bookedDays (*candidate) : Span {} });
+        }
     }
     return out;
 }
