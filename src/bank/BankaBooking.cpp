@@ -551,6 +551,7 @@ struct Word
     std::vector<Replacement> replacing;
     std::map<int, correction_word::Corrected> corrected;   // by the row of a statement the bank corrected
     juce::StringArray lines;
+    correction_word::Refusal refusal;       // why nothing of the word is booked; no cause where it stands
 };
 
 Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
@@ -567,10 +568,26 @@ Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
         const auto shownHere = suspect.statement + " " + DateTime::shownDay (suspect.statementDay);
         if (suspect.correction && statementRow > 0 && word.corrected.count (statementRow) == 0)
         {
-            auto& corrected = word.corrected[statementRow] = correction_word::Corrected { suspect.statementFacts, shownHere, {}, false, {} };
+            auto& corrected = word.corrected[statementRow] = correction_word::Corrected { suspect.statementFacts, shownHere, {}, false, {}, {} };
             if (suspect.heldElsewhere != nullptr)
+            {
+                corrected.heldRead = *suspect.heldElsewhere;
                 corrected.heldGone = ! correction_word::heldRowsOf (write, statementRow, suspect.ownAccount, *suspect.heldElsewhere, corrected.held);
+            }
         }
+        // A row the correction drops or changes that another statement holds (the day's fetch) is
+        // counted by that one's own balances: taken off or written over, the other would match
+        // nothing the bank issued. The word is refused naming it, never told "booked already".
+        if (suspect.correction && statementRow > 0 && (suspect.dropped || suspect.replaces != 0))
+            if (const auto holder = correction_word::holderOf (write, word.corrected[statementRow],
+                                                               suspect.dropped ? *suspect.dropped
+                                                                               : Banka::Suspect::HeldElsewhere { suspect.replaces, suspect.replacesKey });
+                holder.isNotEmpty())
+            {
+                if (word.refusal.cause == nullptr)
+                    word.refusal = { Banka::kHeldCounted, holder + ",*" + Banka::kCorrectedOne + "*" + shownHere };
+                continue;
+            }
         // A row the bank no longer lists books nothing: it goes with the bank's balances.
         if (suspect.dropped)
         {
@@ -636,6 +653,12 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
                 log ("bookLeft", "an entry held on another statement is gone: " + corrected.shown);
                 throw myexceptions::BankaException (String (kContext) + "*" + kHeldGone + "*" + corrected.shown);
             }
+        if (word.refusal.cause != nullptr)
+        {
+            transaction.rollback();
+            log ("bookLeft", String ("correction not taken: ") + word.refusal.cause + " " + word.refusal.naming);
+            throw myexceptions::BankaException (String (kContext) + "*" + word.refusal.cause + "*" + word.refusal.naming);
+        }
         Counterparties counterparties;
         counterparties.read (write.lookUp(), word.toBook);
         counterparties.plan (word.toBook);

@@ -1,5 +1,6 @@
 // The person's word on a statement the bank corrected; see CorrectionWord.h.
 #include "bank/CorrectionWord.h"
+#include "core/DateTime.h"
 
 #include <algorithm>
 #include <set>
@@ -34,6 +35,19 @@ bool heldRowsOf (Writer& write, int row, int account, const Rows& held, std::vec
         ids.push_back (id);
     }
     return true;
+}
+
+String holderOf (Writer& write, const Corrected& corrected, const Banka::Suspect::HeldElsewhere& read)
+{
+    for (size_t k = 0; k < corrected.heldRead.size() && k < corrected.held.size(); ++k)
+        if (corrected.heldRead[k].row == read.row && corrected.heldRead[k].key == read.key)
+        {
+            auto* found = write.rows ("SELECT b.oznaka AS oznaka,b.datum AS datum FROM transakcija AS t JOIN bizpisek AS b ON b.id=t.bizpisek WHERE t.id=?",
+                                      { corrected.held[k] });
+            if (const auto* holder = found != nullptr ? found->getFirstChildElement() : nullptr)
+                return holder->getStringAttribute ("oznaka") + " " + DateTime::shownDay (holder->getStringAttribute ("datum"));
+        }
+    return {};
 }
 
 namespace

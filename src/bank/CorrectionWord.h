@@ -24,6 +24,7 @@ struct Corrected
     std::vector<int> held;                   // the rows of other statements that hold its entries (heldRowsOf)
     bool heldGone = false;                   // one of those is gone or was written since the import read it
     Rows dropped;                            // the rows the bank's statement no longer holds the word takes off, as the import read them
+    Rows heldRead;                           // the rows of other statements as the import read them, in the order of `held`
 };
 
 /** The rows of the own account's other statements that hold entries of the corrected statement
@@ -31,6 +32,11 @@ struct Corrected
     the same file booked by its key, each row for one entry. False where one of them is gone or
     was written since (another workstation). */
 bool heldRowsOf (bank_booking::Writer& write, int row, int account, const Rows& held, std::vector<int>& ids);
+
+/** The statement, its label and day as shown, that holds on its row the entry `read` of the
+    corrected statement (a row of the day's fetch, found again with `held`); empty where `read` is
+    none of those rows. */
+juce::String holderOf (bank_booking::Writer& write, const Corrected& corrected, const Banka::Suspect::HeldElsewhere& read);
 
 /** Why the word on a corrected statement books nothing: the cause (one of Banka's) and what it
     names after it; no cause where it stands. */

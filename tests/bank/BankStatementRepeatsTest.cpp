@@ -6,6 +6,7 @@
 #include "bank/Banka.h"
 #include "bank/CamtWriter.h"
 #include "bank/StatementImport.h"
+#include "core/DateTime.h"
 #include "core/MyExceptions.h"
 #include "core/TextHelpers.h"
 #include "db/SqlitetoXml.h"
@@ -3067,16 +3068,21 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
         // the charge is asked as no longer on the statement. The fetch's row keeps it in the books
         // beside the bank's new closing, so the new payment, ticked with the drop or alone, books
         // nothing: the final keeps its closing and rows, the fetch its row.
+        // The drop ticked is refused naming the fetch whose balances count the row.
         { "the final's charge on the fetch's row dropped, another payment brought", { fetch, final ({ fee, paid }) }, final ({ paid, otherPayer }), false, true,
-          Banka::kCorrectionWhole, "24.00", "1022.80", false, {}, "1.20" },
+          Banka::kHeldCounted, "24.00", "1022.80", false, {}, "1.20" },
         { "the fetch and the final in the correction's file, the final's charge on the fetch's row dropped", {},
-          File { fetch, final ({ fee, paid }), final ({ paid, otherPayer }) }, false, true, Banka::kCorrectionWhole, "24.00", "1022.80", false, {}, "1.20" },
+          File { fetch, final ({ fee, paid }), final ({ paid, otherPayer }) }, false, true, Banka::kHeldCounted, "24.00", "1022.80", false, {}, "1.20" },
         { "the final's charge on the fetch's row dropped, the new payment ticked alone", { fetch, final ({ fee, paid }) }, final ({ paid, otherPayer }), false,
           true, Banka::kCorrectionWhole, "24.00", "1022.80", false, { true, false }, "1.20" },
+        { "the final's charge on the fetch's row dropped, the drop ticked alone", { fetch, final ({ fee, paid }) }, final ({ paid, otherPayer }), false, true,
+          Banka::kHeldCounted, "24.00", "1022.80", false, { false, true }, "1.20" },
         // The final's payment held on the fetch's row, the correction giving it in another
-        // amount: asked beside that row; the word books nothing beside it.
-        { "the final's payment on the fetch's row changed in amount", { paidFetch, final ({ paid, fee }) }, final ({ fee, corrected }), false, false, nullptr,
-          "1.20", "1022.80", true, {}, "24.00", false },
+        // amount: asked beside that row; ticked, it is refused as the dropped row is.
+        { "the final's payment on the fetch's row changed in amount", { paidFetch, final ({ paid, fee }) }, final ({ fee, corrected }), false, false,
+          Banka::kHeldCounted, "1.20", "1022.80", true, {}, "24.00", false },
+        { "the fetch and the final in the correction's file, the final's payment on the fetch's row changed in amount", {},
+          File { paidFetch, final ({ paid, fee }), final ({ fee, corrected }) }, false, false, Banka::kHeldCounted, "1.20", "1022.80", false, {}, "24.00", false },
     };
     const auto rowsOn = [] (const juce::File& db, const String& label) {
         return vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='" + label
@@ -3139,6 +3145,9 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
                 {
                     EXPECT_TRUE (String (e.what()).contains (c.refusal)) << e.what();
                     EXPECT_TRUE (String (e.what()).contains ("IZP-A")) << e.what();
+                    // The person is told which statement's balances hold the row.
+                    if (String (c.refusal) == Banka::kHeldCounted)
+                        EXPECT_TRUE (String (e.what()).contains ("INTRADAY-1204 " + DateTime::shownDay ("2026-12-04"))) << e.what();
                 }
                 EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
             }
@@ -3151,6 +3160,8 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
             if (c.heldDeleted)
                 continue;
             EXPECT_TRUE (dayAddsUp (db));
+            const auto fetchAfter = closingAndRows (db, "INTRADAY-1204");
+            EXPECT_EQ (fetchAfter.first, fetchAfter.second) << "the fetch's rows against its stored closing";
             if (c.refusal == nullptr && c.banksClosing)
             {
                 const auto after = vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" });

@@ -4,6 +4,7 @@
 // is wider than the screen takes), nothing ticked at first; a statement that may be a stored one
 // is one line with one tick for all its entries.
 #include "bank/Banka.h"
+#include "bank/CamtWriter.h"
 #include "bank/gui/BankWindowTestParts.h"
 #include "bank/gui/BankaManager.h"
 #include "bank/gui/LeftEntriesWindow.h"
@@ -785,4 +786,66 @@ TEST_F (LeftEntries, ARowABankCorrectionDropsIsOneTickBesideTheRow)
     EXPECT_EQ (seen->lines[1], "IZP-A|04.12.2026|" + gone.wholeText);
     EXPECT_EQ (seen->lines[2], TRANS ("ImportBank_podobna").trim() + "|IZP-A|04.12.2026|04.12.2026|04.12.2026|40,00|Kupec P|SI00 95|Racun 95");
     EXPECT_TRUE (seen->cut.isEmpty()) << seen->cut.joinIntoString ("\n");
+}
+
+// The day's fetch holds the final's payment on its row, and the bank's correction of the final
+// gives that payment in another amount: ticked in the window, nothing is booked, and the box says
+// which statement holds the row and that its own balances count it, naming the correction too.
+TEST_F (LeftEntries, AChangeOfARowTheDaysFetchHoldsIsRefusedNamingTheFetch)
+{
+    using namespace camt_writer;
+    auto& settings = database.settings().user();
+    settings.setValue ("BankaManager:startdate", "2026-12-01 00:00:00");
+    settings.setValue ("BankaManager:enddate", "2026-12-31 00:00:00");
+    auto fee = bankCharge ("2026-12-04", "2026-12-04");
+    fee.acctSvcrRef = "B1";
+    Entry paid;
+    paid.amount = "24.00";
+    paid.reference = "SI00 2";
+    paid.acctSvcrRef = "B2";
+    paid.bookingDay = paid.valueDay = "2026-12-04";
+    auto changed = paid;
+    changed.amount = "20.00";
+    vtest::TempFolder folder;
+    const auto before = folder.file ("fetch-and-final.xml"), correction = folder.file ("correction.xml");
+    ASSERT_TRUE (before.replaceWithText (camt ("08", File { Stmt { "INTRADAY-1204", "2026-12-04", {}, {}, 100000, { paid } },
+                                                            Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { paid, fee } } })));
+    ASSERT_TRUE (correction.replaceWithText (camt ("08", Stmt { "IZP-A", "2026-12-04", {}, "1", 100000, { fee, changed } })));
+    {
+        Banka first (before);
+        int count = 0;
+        first.saveNakazila (&count, 0, nullptr);
+    }
+    const auto rows = [this] {
+        return vtest::rowsOf (database.file(), "SELECT b.oznaka||'|'||printf('%.2f',t.dobro-t.breme) FROM transakcija t JOIN bizpisek b ON b.id=t.bizpisek ORDER BY t.id");
+    };
+    const auto rowsBefore = rows();
+    const auto statementsBefore = vtest::rowsOf (database.file(), "SELECT oznaka||'|'||bankref FROM bizpisek ORDER BY id");
+    ASSERT_EQ (rowsBefore, StringArray ("INTRADAY-1204|24.00", "IZP-A|-1.20"));
+
+    dbtest::ChosenFile chooser (correction);
+    BankaManager manager;
+    manager.setSize (900, 500);
+    std::unique_ptr<Seen> seen;
+    wtest::whenAlertOpens ([&] (juce::AlertWindow& w) {
+        seen = std::make_unique<Seen> (w);
+        if (! tick (w, 0))
+            return w.exitModalState (0);
+        auto* ok = wtest::findChild<juce::TextButton> (w, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("OK"); });
+        if (ok == nullptr || ! wtest::clickOn (*ok))
+            w.exitModalState (0);
+    });
+    manager.getButton (BankaManager::kImportButton)->triggerClick();
+    wtest::pump (100);
+
+    ASSERT_NE (seen, nullptr) << "the change was not asked";
+    EXPECT_EQ (seen->ticks, 1);
+    StringArray told;
+    for (const auto& q : answers.asked)
+        if (q.message.contains (TRANS (Banka::kHeldCounted)))
+            told.add (q.message);
+    ASSERT_EQ (told.size(), 1) << answers.asked.size();
+    EXPECT_TRUE (told[0].contains ("INTRADAY-1204 04.12.2026, " + TRANS (Banka::kCorrectedOne) + " IZP-A 04.12.2026")) << told[0];
+    EXPECT_EQ (rows(), rowsBefore);
+    EXPECT_EQ (vtest::rowsOf (database.file(), "SELECT oznaka||'|'||bankref FROM bizpisek ORDER BY id"), statementsBefore);
 }
