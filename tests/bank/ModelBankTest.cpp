@@ -5,10 +5,10 @@
 // to the facts is asked, and answered as a person who knows the truth would. Afterwards every true
 // payment is booked once, nothing was asked where the balances and facts decide, and every stored
 // statement keeps the bank's balances of one of its issues, with rows only of that issue's entries.
-// CI runs a fixed set of seeds; VINDORO_MODEL_BANK_SEEDS=n runs n seeds from
-// VINDORO_MODEL_BANK_FIRST_SEED (default 1) and prints the smallest failing set each failure
-// shrinks to; VINDORO_MODEL_BANK_FORMS=all (or "periods") lets through the form held back from
-// CI, and
+// CI runs a fixed set of seeds, each drawn once with a misstated day only where no week or month
+// holds its entries and once with misstated days anywhere; VINDORO_MODEL_BANK_SEEDS=n runs n seeds
+// from VINDORO_MODEL_BANK_FIRST_SEED (default 1) and prints the smallest failing set each failure
+// shrinks to; VINDORO_MODEL_BANK_FORMS=default or =all (or "periods") draws them one way only, and
 // VINDORO_MODEL_BANK_SHRINK=no prints each failing seed's faults at once, to survey many seeds;
 // VINDORO_MODEL_BANK_FAULT=twice (missing, extra, asked, refused, balances) shrinks each seed
 // to its fault of that kind, where it has one.
@@ -93,8 +93,7 @@ struct Draw
     std::set<int> misstated;   // the payments a misstated statement writes otherwise
 };
 
-/** The forms the model holds back from the seeds CI runs, each a shape that still finds an
-    unmended fault; the flag that runs many seeds may let them all through. */
+/** The forms a draw may take beyond the default ones. */
 struct Forms
 {
     /** A day misstated (and corrected) though a week or a month the bank sends holds its true
@@ -103,8 +102,8 @@ struct Forms
     /** The day's fetch sent on a day whose run goes wrong, its entry as wrong as the run's. */
     bool fetchesOfMisstatedDays = true;
 
-    /** "all", or the names of the forms let through, joined by commas ("periods"; "fetches" is
-        let through always). */
+    /** "all", "default" (none beyond them), or the names of the forms let through, joined by
+        commas ("periods"; "fetches" is let through always). */
     static Forms named (const String& names)
     {
         const auto list = StringArray::fromTokens (names, ",", {});
@@ -835,7 +834,7 @@ TEST (ModelBank, EveryTruePaymentIsBookedOnceWhateverFilesTheBankSends)
     const std::uint32_t first = from != nullptr ? (std::uint32_t) std::strtoul (from, nullptr, 10) : asked != nullptr ? 1 : kCiFirstSeed;
     const std::uint32_t seeds = asked != nullptr ? (std::uint32_t) std::strtoul (asked, nullptr, 10) : kCiSeeds;
     const auto* forms = std::getenv ("VINDORO_MODEL_BANK_FORMS");
-    const auto allowed = forms != nullptr ? Forms::named (forms) : Forms();
+    const auto ways = forms != nullptr ? StringArray (forms) : StringArray ("default", "all");
     std::map<String, juce::File> schemas;
     for (const String version : { "02", "04", "08" })
     {
@@ -843,27 +842,29 @@ TEST (ModelBank, EveryTruePaymentIsBookedOnceWhateverFilesTheBankSends)
         schemas[version] = xsd;
     }
     int failed = 0;
-    for (auto seed = first; seed < first + seeds; ++seed)
-    {
-        const auto d = Drawing (seed, allowed).draw();
-        const auto& xsd = schemas[d.version];
-        const auto faults = faultsOf (d, xsd);
-        if (faults.isEmpty())
-            continue;
-        ++failed;
-        if (const auto* shrink = std::getenv ("VINDORO_MODEL_BANK_SHRINK"); shrink != nullptr && String (shrink) == "no")
+    for (const auto& way : ways)
+        for (auto seed = first; seed < first + seeds; ++seed)
         {
-            ADD_FAILURE() << "seed " << seed << ":\n    " << faults.joinIntoString ("\n    ");
-            continue;
+            const auto d = Drawing (seed, Forms::named (way)).draw();
+            const auto& xsd = schemas[d.version];
+            const auto faults = faultsOf (d, xsd);
+            if (faults.isEmpty())
+                continue;
+            ++failed;
+            const auto named = "seed " + String ((int) seed) + " (VINDORO_MODEL_BANK_FORMS=" + way + ")";
+            if (const auto* shrink = std::getenv ("VINDORO_MODEL_BANK_SHRINK"); shrink != nullptr && String (shrink) == "no")
+            {
+                ADD_FAILURE() << named << ":\n    " << faults.joinIntoString ("\n    ");
+                continue;
+            }
+            const auto* wanted = std::getenv ("VINDORO_MODEL_BANK_FAULT");
+            const auto kind = wanted != nullptr ? String (wanted) : kindOf (faults[0]);
+            if (! hasKind (faults, kind))
+                continue;
+            const auto smallest = shrunk (d, xsd, kind);
+            const auto files = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("model-bank-seed-" + String ((int) seed) + (way == "default" ? "" : "-" + way));
+            ADD_FAILURE() << named << ", its fault of kind " << kind << " shrunk to (its files in " << files.getFullPathName() << "):\n"
+                          << describe (smallest) << "\n  faults:\n    " << faultsOf (smallest, xsd, files).joinIntoString ("\n    ");
         }
-        const auto* wanted = std::getenv ("VINDORO_MODEL_BANK_FAULT");
-        const auto kind = wanted != nullptr ? String (wanted) : kindOf (faults[0]);
-        if (! hasKind (faults, kind))
-            continue;
-        const auto smallest = shrunk (d, xsd, kind);
-        const auto files = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("model-bank-seed-" + String ((int) seed));
-        ADD_FAILURE() << "seed " << seed << ", its fault of kind " << kind << " shrunk to (its files in " << files.getFullPathName() << "):\n"
-                      << describe (smallest) << "\n  faults:\n    " << faultsOf (smallest, xsd, files).joinIntoString ("\n    ");
-    }
-    EXPECT_EQ (failed, 0) << "of " << seeds << " seeds from " << first;
+    EXPECT_EQ (failed, 0) << "of " << seeds << " seeds from " << first << ", drawn " << ways.joinIntoString (" and ");
 }
