@@ -66,12 +66,12 @@ public:
         moved in the transaction editor first, and the word books nothing; the row and the
         statement follow. */
     static constexpr const char* kDroppedPays = "ImportBank_odpadlaPlacuje";
-    /** The cause when the person's word on a statement the bank corrected changes or drops an
-        entry held on another statement's row (the day's fetch), whose own balances count that
-        row: the word books nothing; that statement's label and day follow, then kCorrectedOne and
-        the corrected statement's. */
+    /** The line said when the person's word on a statement the bank corrected changes or drops
+        an entry held on another statement's row (the day's fetch), whose own balances count that
+        row: the word leaves the row as it is; that statement's label and day follow, then
+        kCorrectedOne and the corrected statement's. */
     static constexpr const char* kHeldCounted = "ImportBank_drugiJoSteje";
-    /** Put before the corrected statement's label and day in that refusal. */
+    /** Put before the corrected statement's label and day in that line. */
     static constexpr const char* kCorrectedOne = "ImportBank_popravljeni";
     /** Put before the statement's label and the entry's number that a refusal names. */
     static constexpr const char* kEntryOf = "ImportBank_postavka";
@@ -261,9 +261,10 @@ public:
         (kContext*kNotWritten); so does a word on some of the changes of a statement the bank
         corrected that would leave its rows adding up to neither the closing it keeps nor the
         bank's new one (kContext*kCorrectionWhole*its label and day), or that ticks a row the bank's
-        statement no longer holds without reaching the bank's balances; so does a word that
-        changes or drops an entry held on another statement's row (the day's fetch, whose own
-        balances count it: kContext*kHeldCounted*that statement's label and day). A word whose rows add up
+        statement no longer holds without reaching the bank's balances. A change or a drop of an
+        entry held on another statement's row (the day's fetch, whose own balances count it) leaves
+        that row as it is, with a line in `notBooked` (kHeldCounted, that statement's label and
+        day). A word whose rows add up
         to the bank's new balances once the dropped rows it ticked are gone takes those balances
         and removes those rows, unless one of them pays a document (kContext*kDroppedPays*the row
         and the statement); such a row books no entry (0). */

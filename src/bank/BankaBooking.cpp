@@ -551,7 +551,6 @@ struct Word
     std::vector<Replacement> replacing;
     std::map<int, correction_word::Corrected> corrected;   // by the row of a statement the bank corrected
     juce::StringArray lines;
-    correction_word::Refusal refusal;       // why nothing of the word is booked; no cause where it stands
 };
 
 Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
@@ -577,16 +576,17 @@ Word planWord (Writer& write, const std::vector<Banka::Suspect>& chosen)
         }
         // A row the correction drops or changes that another statement holds (the day's fetch) is
         // counted by that one's own balances: taken off or written over, the other would match
-        // nothing the bank issued. The word is refused naming it, never told "booked already".
+        // nothing the bank issued. The word leaves it as it is and says so, naming that statement,
+        // never "booked already"; the rest of the word stands or falls as it would without it.
         if (suspect.correction && statementRow > 0 && (suspect.dropped || suspect.replaces != 0))
             if (const auto holder = correction_word::holderOf (write, word.corrected[statementRow],
                                                                suspect.dropped ? *suspect.dropped
                                                                                : Banka::Suspect::HeldElsewhere { suspect.replaces, suspect.replacesKey });
                 holder.isNotEmpty())
             {
-                if (word.refusal.cause == nullptr)
-                    word.refusal = { Banka::kHeldCounted, holder + ",*" + Banka::kCorrectedOne + "*" + shownHere };
-                continue;
+                word.lines.add (entry + TRANS (Banka::kHeldCounted) + " " + holder + ", " + TRANS (Banka::kCorrectedOne) + " " + shownHere);
+                if (! suspect.dropped)
+                    continue;
             }
         // A row the bank no longer lists books nothing: it goes with the bank's balances.
         if (suspect.dropped)
@@ -653,12 +653,6 @@ std::vector<int> Banka::bookLeft (const std::vector<Suspect>& chosen, juce::Stri
                 log ("bookLeft", "an entry held on another statement is gone: " + corrected.shown);
                 throw myexceptions::BankaException (String (kContext) + "*" + kHeldGone + "*" + corrected.shown);
             }
-        if (word.refusal.cause != nullptr)
-        {
-            transaction.rollback();
-            log ("bookLeft", String ("correction not taken: ") + word.refusal.cause + " " + word.refusal.naming);
-            throw myexceptions::BankaException (String (kContext) + "*" + word.refusal.cause + "*" + word.refusal.naming);
-        }
         Counterparties counterparties;
         counterparties.read (write.lookUp(), word.toBook);
         counterparties.plan (word.toBook);

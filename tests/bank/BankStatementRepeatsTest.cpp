@@ -3049,6 +3049,7 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
         std::vector<bool> ticks = {};   // the person's word per question; empty: every one ticked
         const char* fetchRowsAfter = nullptr;
         bool banksClosing = true;       // the word gives the final the bank's balances
+        bool toldHeld = false;          // the word says the fetch's balances count the row it leaves as it is
     };
     const Case cases[] = {
         { "the fetch, then the final stored", { fetch, final ({ fee, paid }) }, final ({ fee, corrected }), false, false, nullptr, "20.00", "1018.80" },
@@ -3068,21 +3069,22 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
         // the charge is asked as no longer on the statement. The fetch's row keeps it in the books
         // beside the bank's new closing, so the new payment, ticked with the drop or alone, books
         // nothing: the final keeps its closing and rows, the fetch its row.
-        // The drop ticked is refused naming the fetch whose balances count the row.
         { "the final's charge on the fetch's row dropped, another payment brought", { fetch, final ({ fee, paid }) }, final ({ paid, otherPayer }), false, true,
-          Banka::kHeldCounted, "24.00", "1022.80", false, {}, "1.20" },
+          Banka::kCorrectionWhole, "24.00", "1022.80", false, {}, "1.20" },
         { "the fetch and the final in the correction's file, the final's charge on the fetch's row dropped", {},
-          File { fetch, final ({ fee, paid }), final ({ paid, otherPayer }) }, false, true, Banka::kHeldCounted, "24.00", "1022.80", false, {}, "1.20" },
+          File { fetch, final ({ fee, paid }), final ({ paid, otherPayer }) }, false, true, Banka::kCorrectionWhole, "24.00", "1022.80", false, {}, "1.20" },
         { "the final's charge on the fetch's row dropped, the new payment ticked alone", { fetch, final ({ fee, paid }) }, final ({ paid, otherPayer }), false,
           true, Banka::kCorrectionWhole, "24.00", "1022.80", false, { true, false }, "1.20" },
+        // The drop ticked alone books nothing and says which statement's balances count the row.
         { "the final's charge on the fetch's row dropped, the drop ticked alone", { fetch, final ({ fee, paid }) }, final ({ paid, otherPayer }), false, true,
-          Banka::kHeldCounted, "24.00", "1022.80", false, { false, true }, "1.20" },
+          nullptr, "24.00", "1022.80", false, { false, true }, "1.20", false, true },
         // The final's payment held on the fetch's row, the correction giving it in another
-        // amount: asked beside that row; ticked, it is refused as the dropped row is.
+        // amount: asked beside that row; ticked, it leaves the row as it is and says so, as the
+        // dropped row does, not that the payment was booked meanwhile.
         { "the final's payment on the fetch's row changed in amount", { paidFetch, final ({ paid, fee }) }, final ({ fee, corrected }), false, false,
-          Banka::kHeldCounted, "1.20", "1022.80", true, {}, "24.00", false },
+          nullptr, "1.20", "1022.80", true, {}, "24.00", false, true },
         { "the fetch and the final in the correction's file, the final's payment on the fetch's row changed in amount", {},
-          File { paidFetch, final ({ paid, fee }), final ({ fee, corrected }) }, false, false, Banka::kHeldCounted, "1.20", "1022.80", false, {}, "24.00", false },
+          File { paidFetch, final ({ paid, fee }), final ({ fee, corrected }) }, false, false, nullptr, "1.20", "1022.80", false, {}, "24.00", false, true },
     };
     const auto rowsOn = [] (const juce::File& db, const String& label) {
         return vtest::rowsOf (db, "SELECT printf('%.2f',t.dobro+t.breme) FROM transakcija t JOIN bizpisek s ON s.id=t.bizpisek WHERE s.oznaka='" + label
@@ -3145,14 +3147,21 @@ TEST (BankaRepeats, ACorrectionTickedTakesTheBanksClosingWhereTheDaysFetchHoldsA
                 {
                     EXPECT_TRUE (String (e.what()).contains (c.refusal)) << e.what();
                     EXPECT_TRUE (String (e.what()).contains ("IZP-A")) << e.what();
-                    // The person is told which statement's balances hold the row.
-                    if (String (c.refusal) == Banka::kHeldCounted)
-                        EXPECT_TRUE (String (e.what()).contains ("INTRADAY-1204 " + DateTime::shownDay ("2026-12-04"))) << e.what();
                 }
                 EXPECT_EQ (vtest::dumpTables (db, { "transakcija", "bizpisek", "iban", "stranka" }), before);
             }
             else
+            {
                 StatementImport::settle (result, allTicked);
+                // The person is told which statement's balances hold the row, not that it was booked meanwhile.
+                const auto told = result.report.joinIntoString ("\n");
+                EXPECT_EQ (told.contains (TRANS (Banka::kHeldCounted) + " INTRADAY-1204 " + DateTime::shownDay ("2026-12-04") + ", "
+                                          + TRANS (Banka::kCorrectedOne) + " IZP-A"),
+                           c.toldHeld)
+                    << told;
+                if (c.toldHeld)
+                    EXPECT_FALSE (told.contains (TRANS ("ImportBank_zeKnjizena"))) << told;
+            }
             EXPECT_EQ (finalsRows (db), tokens (c.rowsAfter));
             EXPECT_EQ (closingAndRows (db, "IZP-A").first, c.closingAfter);
             if (c.fetchRowsAfter != nullptr)

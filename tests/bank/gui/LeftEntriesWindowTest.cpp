@@ -789,9 +789,9 @@ TEST_F (LeftEntries, ARowABankCorrectionDropsIsOneTickBesideTheRow)
 }
 
 // The day's fetch holds the final's payment on its row, and the bank's correction of the final
-// gives that payment in another amount: ticked in the window, nothing is booked, and the box says
-// which statement holds the row and that its own balances count it, naming the correction too.
-TEST_F (LeftEntries, AChangeOfARowTheDaysFetchHoldsIsRefusedNamingTheFetch)
+// gives that payment in another amount: ticked in the window, nothing is booked, and the message
+// says which statement holds the row and that its own balances count it, naming the correction too.
+TEST_F (LeftEntries, AChangeOfARowTheDaysFetchHoldsIsLeftNamingTheFetch)
 {
     using namespace camt_writer;
     auto& settings = database.settings().user();
