@@ -2283,6 +2283,117 @@ std::vector<Pair> pairs()
         out.push_back ({ "the month giving value days alone after a day's final misstating a payment, each payer by one fact alone", day, month, 20, 0, 2,
                          "IZP-A-1207-E:2,MES-A-12:20", "entry,entry" });
     }
+    {
+        // A week giving value days alone, stored after the statements that hold two of its
+        // entries: the next day's second run (a payment booked the week's Sunday) and a day's final
+        // opening with the day before's closing. Then the next day's first run exported again,
+        // opening on the week's way just before the week's 448.26, which it gives booked on its
+        // value day and names its payer without an account. The movement the week's own rows do
+        // not show is two payments, not one: the run's opening lies on the week's way, so the
+        // week holds the 448.26 and the run knows it as booked, in either order and in one file.
+        const auto paid = [] (const String& amount, const String& reference, const String& payer, const String& account, const String& day) {
+            Entry e;
+            e.amount = amount;
+            e.reference = reference;
+            e.text = "Racun " + reference.fromLastOccurrenceOf (" ", false, false);
+            e.payer = payer;
+            e.account = account;
+            e.bookingDay = e.valueDay = day;
+            return e;
+        };
+        const auto byValueDay = [] (Entry e) { e.bookingDay = {}; return e; };
+        const String vinoteka = "Vinoteka R d.o.o.", vinotekaAccount = "SI56191000000000151", kovac = String::fromUTF8 ("Kmetija Kova\xc4\x8d");
+        const auto sunday = paid ("222.91", "SI00 44", vinoteka, vinotekaAccount, "2026-11-22");
+        const auto tuesday = paid ("252.84", "SI00 39", vinoteka, vinotekaAccount, "2026-11-18");
+        const auto saturday = paid ("448.26", "SI00 43", "Kupec P", kPayerP, "2026-11-21");
+        auto supplier = paid ("356.90", "SI00 942", "Dobavitelj S", "SI56191000000000248", "2026-11-19");
+        supplier.debit = true;
+        supplier.text = "Steklenice 42";
+        Stmt secondRun { "IZP-B-1123-2", "2026-11-23", {}, "6", 5118283, { sunday } };
+        Stmt dayFinal { "IZP-B-1118", "2026-11-18", {}, "2", 5049000, { tuesday } };
+        dayFinal.openingBalance = "PRCD";
+        Stmt week { "TED-B-1116", "2026-11-16", {}, {}, 5047000,
+                    { byValueDay (paid ("20.00", "SI00 38", "Kupec P", kPayerP, "2026-11-16")), byValueDay (tuesday),
+                      byValueDay (paid ("20.00", "SI00 40", kovac, kPayerQ, "2026-11-19")), byValueDay (paid ("328.63", "SI00 41", kovac, kPayerQ, "2026-11-19")),
+                      byValueDay (supplier), byValueDay (saturday), byValueDay (sunday) } };
+        week.from = "2026-11-16";
+        week.to = "2026-11-22";
+        auto again = saturday;
+        again.account = {};
+        again.acctSvcrRef = "B43";
+        Stmt firstRunAgain { "IZP-B-1123-1-E", "2026-11-23", "931", "5", 5073457, { again } };
+        for (auto* s : { &secondRun, &dayFinal, &week, &firstRunAgain })
+            s->account = kOwnB;
+        Pair weekThenRun { "the day's first run exported again after the week giving value days alone, two of its entries held on other statements",
+                           week, firstRunAgain, 0, 1, 0, "IZP-B-1123-2:1,IZP-B-1118:1,TED-B-1116:5,IZP-B-1123-1-E:0", "", false, 5 };
+        weekThenRun.earlier = File { secondRun, dayFinal };
+        auto inOneFile = weekThenRun;
+        inOneFile.what = "the week giving value days alone, two of its entries held on other statements, and the day's first run exported again, in one file";
+        inOneFile.oneFile = true;
+        Pair runThenWeek { "the week giving value days alone after the day's first run exported again and two statements holding its entries",
+                           firstRunAgain, week, 4, 3, 0, "IZP-B-1123-2:1,IZP-B-1118:1,IZP-B-1123-1-E:1,TED-B-1116:4" };
+        runThenWeek.earlier = File { secondRun, dayFinal };
+        for (auto* pair : { &weekThenRun, &inOneFile, &runThenWeek })
+            out.push_back (std::move (*pair));
+    }
+    {
+        // A week known by its balances alone (no period), giving value days alone, with two
+        // payments alike of 205.18 valued its last Saturday, filed after the day's final exported
+        // again with its payers written in capitals. The Monday's second run, stored first, books
+        // one of them on the Saturday; the Monday's first run, whose balances' day is the Monday,
+        // books the other on the Saturday too. It begins by that day, within the week, so the week
+        // holds its 205.18 and the run knows it as booked: the two payments are booked twice, not
+        // three times, whether the run comes after the week or in its file.
+        const auto paid = [] (const String& amount, const String& reference, const String& payer, const String& account, const String& day) {
+            Entry e;
+            e.amount = amount;
+            e.reference = reference;
+            e.text = "Racun " + reference.fromLastOccurrenceOf (" ", false, false);
+            e.payer = payer;
+            e.account = account;
+            e.bookingDay = e.valueDay = day;
+            return e;
+        };
+        const auto paying = [&] (const String& amount, const String& reference, const String& day) {
+            auto e = paid (amount, reference, "Dobavitelj S", "SI56191000000000248", day);
+            e.debit = true;
+            e.text = "Steklenice " + reference.getLastCharacters (1);
+            return e;
+        };
+        const auto byValueDay = [] (Entry e) { e.bookingDay = {}; return e; };
+        const auto kovac = String::fromUTF8 ("Kmetija Kova\xc4\x8d");
+        const String vinoteka = "Vinoteka R d.o.o.", vinotekaAccount = "SI56191000000000151";
+        const auto saturday = paid ("205.18", "SI00 14", "Kupec P", kPayerP, "2026-11-28");
+        const auto supplier = paying ("422.52", "SI00 94", "2026-11-24");
+        const auto sale = paid ("35.50", "SI00 5", kovac, kPayerQ, "2026-11-24");
+        const Stmt secondRun { "IZP-A-1130-2", "2026-11-30", {}, "9", 5033683, { saturday, paid ("314.90", "SI00 16", "Kupec P", kPayerP, "2026-11-30") } };
+        auto capitals = [] (Entry e, const String& payer, const String& ref) {
+            e.payer = payer;
+            e.acctSvcrRef = ref;
+            return e;
+        };
+        const Stmt finalAgain { "IZP-A-1124-E", "2026-11-24", "458", "3", 5079216,
+                                { capitals (supplier, "DOBAVITELJ S", "B4"), capitals (sale, String::fromUTF8 ("KMETIJA KOVA\xc4\x8d"), "B5") } };
+        Stmt week { "TED-A-1123", "2026-11-23", {}, {}, 5094000, {} };
+        for (const auto& e : { paid ("20.00", "SI00 1", "Kupec P", kPayerP, "2026-11-22"), paid ("289.49", "SI00 2", vinoteka, vinotekaAccount, "2026-11-23"),
+                               paying ("457.33", "SI00 93", "2026-11-23"), supplier, sale, bankCharge ({}, "2026-11-25"),
+                               paid ("125.00", "SI00 7", vinoteka, vinotekaAccount, "2026-11-25"), paying ("399.46", "SI00 98", "2026-11-25"),
+                               paying ("354.21", "SI00 99", "2026-11-24"), paid ("237.58", "SI00 10", "Kupec P", kPayerP, "2026-11-26"),
+                               paid ("60.00", "SI00 11", "Kupec P", kPayerP, "2026-11-25"), paid ("60.00", "SI00 11", "Kupec P", kPayerP, "2026-11-25"),
+                               bankCharge ({}, "2026-11-26"), saturday, saturday })
+            week.entries.push_back (byValueDay (e));
+        week.openingDay = "2026-11-22";
+        week.closingDay = "2026-11-29";
+        const Stmt firstRun { "IZP-A-1130-1", "2026-11-30", {}, "8", 5013165, { saturday } };
+        Pair runAfter { "the day's first run booking a payment of the Saturday before, after the week by its balances holding two alike",
+                        File { finalAgain, week }, firstRun, 0, 1, 0, "IZP-A-1130-2:2,IZP-A-1124-E:2,TED-A-1123:12,IZP-A-1130-1:0", "", false, 14 };
+        runAfter.earlier = File { secondRun };
+        auto inOneFile = runAfter;
+        inOneFile.what = "the week by its balances holding two payments alike and the day's first run booking one on the Saturday before, in one file";
+        inOneFile.oneFile = true;
+        out.push_back (std::move (runAfter));
+        out.push_back (std::move (inOneFile));
+    }
     return out;
 }
 } // namespace bank_repeats
