@@ -3779,3 +3779,71 @@ TEST (BankaRepeats, TheNextDaysFinalHoldsTheMonthsChargeThePersonBookedAfterAMis
         EXPECT_EQ (vtest::valueOf (db, rows), booked);
     }
 }
+
+// A day's final misstating its one bank charge (5.20 for 1.20), then the month giving value days
+// alone with that day's three charges of 1.20 (no bank references), then the bank's correction of
+// the final under its legal number, the charge now 1.20. The month's way leaves two of the day's
+// charges to the person beside the misstated row, who books them; the correction's charge is the
+// final's own, whose stored row is the misstated one: it takes that row's place, and the month's
+// two rows stay the month's. Each stored row answers for one entry: three charges of the day.
+TEST (BankaRepeats, DISABLED_TheCorrectionOfAMisstatedFinalTakesItsOwnRowNotOneTheMonthsWordBooked)
+{
+    const auto valuedAlone = [] (Entry e) { e.bookingDay = {}; return e; };
+    Entry supplier;
+    supplier.debit = true;
+    supplier.amount = "466.87";
+    supplier.payer = "Dobavitelj S";
+    supplier.reference = "SI00 932";
+    supplier.text = "Steklenice 32";
+    supplier.bookingDay = "2026-12-09";
+    supplier.valueDay = "2026-12-09";
+    Entry earlier = supplier;
+    earlier.amount = "483.40";
+    earlier.reference = "SI00 916";
+    earlier.bookingDay = earlier.valueDay = "2026-12-01";
+    const auto charge = bankCharge ("2026-12-09", "2026-12-09");
+
+    const Stmt misstated { "IZP-A-1209", "2026-12-09", {}, "13", 4994922, { with (charge, [] (Entry& e) { e.amount = "5.20"; }), supplier } };
+    auto corrected = misstated;
+    corrected.id = "IZP-A-1209-POPR";
+    corrected.entries[0] = charge;
+    Stmt month { "MES-A-12", "2026-12-01", {}, {}, 5043262,
+                 { valuedAlone (earlier), valuedAlone (charge), valuedAlone (supplier), valuedAlone (charge), valuedAlone (charge) } };
+    month.openingDay = "2026-11-30";
+    month.closingDay = "2026-12-31";
+    month.openingBalance = "PRCD";
+
+    vtest::FreshDatabase database;
+    const auto db = database.file();
+    vtest::TempFolder folder;
+    ASSERT_TRUE (vtest::execOn (db, String ("INSERT INTO iban(stranka,banka,iban,active) VALUES(1,1,'") + kOwn + "',1)"));
+    const auto charges = "SELECT COUNT(*) FROM transakcija WHERE printf('%.2f',breme)='1.20' AND substr(datum,1,10)='2026-12-09'";
+    int count = 0;
+    int n = 0;
+    const auto import = [&] (const Stmt& s) {
+        const auto file = folder.file ("file" + String (++n) + ".xml");
+        EXPECT_TRUE (file.replaceWithText (camt ("04", s)));
+        auto banka = std::make_unique<Banka> (file);
+        banka->saveNakazila (&count, 0, nullptr);
+        return banka;
+    };
+    import (misstated);
+    const auto monthFile = import (month);
+    // The person books the day's charges the books lack: three, the misstated row one of them.
+    std::vector<Banka::Suspect> word;
+    for (const auto& s : monthFile->getSuspects())
+        if (! s.wholeStatement && s.item.amount == vindoro::Amount::fromHundredths (120) && (int) word.size() + vtest::valueOf (db, charges).getIntValue() < 2)
+            word.push_back (s);
+    Banka::bookLeft (word);
+    ASSERT_EQ (vtest::valueOf (db, charges), "2");
+    ASSERT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija WHERE printf('%.2f',breme)='5.20'"), "1");
+
+    // The bank's correction is the truth: the person ticks every change it asks.
+    const auto correction = import (corrected);
+    EXPECT_EQ (questionsOf (*correction).joinIntoString (","), "IZP-A-1209 changed");
+    StringArray where;
+    Banka::bookLeft (correction->getSuspects(), &where);
+    EXPECT_EQ (vtest::valueOf (db, charges), "3");
+    EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija WHERE printf('%.2f',breme)='5.20'"), "0");
+    EXPECT_EQ (vtest::valueOf (db, "SELECT COUNT(*) FROM transakcija WHERE printf('%.2f',breme)='466.87'"), "1");
+}

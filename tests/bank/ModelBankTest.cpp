@@ -504,12 +504,14 @@ std::map<int, String> truthKeys (const Draw& d)
     return out;
 }
 
-/** Per misstated payment, its key as misstated and as true: a row of either is that payment. */
-std::map<int, std::pair<String, String>> misstatedKeys (const Draw& d, const std::map<int, String>& truth)
+/** Per misstated payment, its key as misstated and as true: a row of either is that payment.
+    Only the misstated statements among `imported` (places in d.issued) count: one the books never
+    read wrote no row under its wrong key, and a row of that key is then another payment's. */
+std::map<int, std::pair<String, String>> misstatedKeys (const Draw& d, const std::map<int, String>& truth, const std::set<size_t>& imported)
 {
     std::map<int, std::pair<String, String>> out;
-    for (const auto& s : d.issued)
-        if (s.misstated)
+    for (const auto at : imported)
+        if (const auto& s = d.issued[at]; s.misstated)
             for (size_t i = 0; i < s.payments.size(); ++i)
                 if (d.misstated.count (s.payments[i]) > 0)
                     out[s.payments[i]] = { keyOf (s.stmt.account, s.stmt.entries[i]), truth.at (s.payments[i]) };
@@ -595,19 +597,22 @@ StringArray faultsOf (const Draw& d, const juce::File& xsd, const juce::File& ke
     const auto folder = kept != juce::File() && kept.createDirectory() ? kept : temporary.file ("files");
     folder.createDirectory();
     const auto truth = truthKeys (d);
-    const auto misstated = misstatedKeys (d, truth);
     std::multiset<String> expected;
     std::set<int> imported;
+    std::set<size_t> importedStatements;
+    std::map<int, std::pair<String, String>> misstated;
     for (size_t f = 0; f < d.files.size(); ++f)
     {
         File file;
         for (auto i : d.files[f])
         {
+            importedStatements.insert (i);
             file.statements.push_back (d.issued[i].stmt);
             for (auto payment : d.issued[i].payments)
                 if (imported.insert (payment).second)
                     expected.insert (truth.at (payment));
         }
+        misstated = misstatedKeys (d, truth, importedStatements);
         const auto xml = folder.getChildFile ("file" + String ((int) f + 1) + ".xml");
         if (! xml.replaceWithText (camt (d.version, file)))
             return { "file not written" };
