@@ -3499,6 +3499,50 @@ std::vector<Pair> unmendedPairs()
                          boughtBefore, week, 1, 5, 2, "IZP-A-1116:2,IZP-A-1117:5,TED-A-1116:1", "IZP-A-1116 changed,IZP-A-1117 changed" });
         out.back().earlier = File { saleBefore };
     }
+    {
+        // A day's final misstating one payment (541.16 for 540.16, valued the day before), its
+        // payers named by one fact alone, then the week re-exported naming them by the other.
+        // The week's balances and booking days reach the final's opening at the start of its day,
+        // and the week counts that whole day: its 222.52 of that day, the only one in amount and
+        // reference, is the final's, though the payers have no fact in common. The misstated
+        // payment stays the person's. Now the 253.67 and the 222.52 are asked too.
+        const auto entry = [] (const String& amount, bool debit, const String& payer, const String& account, const String& reference, const String& text,
+                               const String& bookingDay, const String& valueDay, const String& ref) {
+            Entry e;
+            e.amount = amount;
+            e.debit = debit;
+            e.payer = payer;
+            e.account = account;
+            e.reference = reference;
+            e.text = text;
+            e.bookingDay = bookingDay;
+            e.valueDay = valueDay;
+            e.acctSvcrRef = ref;
+            return e;
+        };
+        const String vinoteka = "SI56191000000000151", supplier = "SI56191000000000248";
+        Stmt dayFinal { "IZP-B-1204-E", "2026-12-04", "641", "13", 5517303,
+                        { entry ("253.67", false, "Kmetija Kovač", {}, "SI00 46", "Racun 46", "2026-12-04", "2026-12-04", "B46"),
+                          entry ("222.52", true, {}, supplier, "SI00 947", "Steklenice 47", "2026-12-04", "2026-12-04", "B47"),
+                          entry ("541.16", false, {}, kPayerP, "SI00 48", "Racun 48", "2026-12-04", "2026-12-03", "B48") } };
+        dayFinal.openingBalance = "PRCD";
+        dayFinal.openingDay = "2026-12-03";
+        Stmt week { "TED-B-1130", "2026-11-30", "573", {}, 5340274,
+                    { entry ("711.94", false, {}, vinoteka, "SI00 39", "Racun 39", "2026-11-30", "2026-11-30", "B39"),
+                      entry ("174.00", false, {}, kPayerQ, "SI00 40", "Racun 40", "2026-11-30", "2026-11-30", "B40"),
+                      entry ("423.53", false, "Vinoteka R d.o.o.", {}, "SI00 41", "Racun 41", "2026-11-30", "2026-11-30", "B41"),
+                      entry ("423.53", false, {}, vinoteka, "SI00 41", "Racun 41", "2026-11-30", "2026-11-30", "B42"),
+                      entry ("35.50", false, {}, vinoteka, "SI00 43", "Racun 43", "2026-11-30", "2026-11-30", "B43"),
+                      entry ("139.68", false, "Kmetija Kovač", {}, "SI00 44", "Racun 44", "2026-12-01", "2026-11-30", "B44"),
+                      entry ("137.89", true, {}, supplier, "SI00 945", "Steklenice 45", "2026-12-03", "2026-12-03", "B45"),
+                      entry ("253.67", false, {}, kPayerQ, "SI00 46", "Racun 46", "2026-12-04", "2026-12-04", "B46"),
+                      entry ("222.52", true, "Dobavitelj S", {}, "SI00 947", "Steklenice 47", "2026-12-04", "2026-12-04", "B47"),
+                      entry ("540.16", false, {}, kPayerP, "SI00 48", "Racun 48", "2026-12-04", "2026-12-04", "B48") } };
+        week.from = "2026-11-30";
+        week.to = "2026-12-06";
+        out.push_back ({ "the week re-exported after a day's final misstating another payment, the payers by no fact in common", dayFinal, week, 7, 2, 1,
+                         "IZP-B-1204-E:3,TED-B-1130:7", "entry" });
+    }
     return out;
 }
 } // namespace bank_repeats
