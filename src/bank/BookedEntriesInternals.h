@@ -205,7 +205,9 @@ private:
 /** The rows of the statements among `holders` (of `candidates`) that the balances put before the
     statement: the rows one booked on the days up to the day the statement's opening balance is
     given on, where its opening and those rows lead exactly to the statement's opening, and its
-    other rows from there to its closing lie on the statement's way. The statement began after
+    other rows from there to its closing lie on the statement's way, and, where rows of the
+    opening's own day are among them, the whole of it surely does not (it might, holding all of it
+    by a movement that nets back). The statement began after
     them, so none of its entries is one of them, whatever their amounts and value days. */
 std::set<int> rowsBefore (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders, int ownRow);
 

@@ -587,6 +587,12 @@ std::vector<int> rowsBeforeOf (const Banka::Statement& statement, const StoredSt
         // Rows that net to nothing move no balance: the balances cannot put them on either side.
         if (reached != *mine.opening || reached == stored.opening.getLargeIntValue())
             continue;
+        // Rows booked on the very day the statement's opening is given on may as well lie within
+        // it where the whole of it may lie on the statement's way (a run opening where another of
+        // its day closed may hold all of it by a movement that nets back); rows booked on an
+        // earlier day are behind a balance of a later one.
+        if (day == begun && liesOnTheWay (wayOf (stored), mine) != Reach::no)
+            return {};
         detail::Way rest { reached, stored.closing.getLargeIntValue(), {}, false };
         for (const auto& [later, laterRows] : byDay)
             if (day < later)
