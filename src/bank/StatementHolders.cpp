@@ -552,6 +552,76 @@ bool reachedBack (const StoredStatement& stored, const Banka::Statement& stateme
 } // namespace
 
 
+namespace
+{
+/** rowsBefore() of one stored statement. */
+std::vector<int> rowsBeforeOf (const Banka::Statement& statement, const StoredStatement& stored, const detail::Way& mine)
+{
+    const auto begun = statement.openingDay;
+    if (! stored.hasFacts || stored.opening.isEmpty() || stored.closing.isEmpty() || stored.rows.empty())
+        return {};
+    // Only rows whose booking days are all known, and that show all the stored one's movement,
+    // are laid out by their days.
+    std::map<String, std::vector<const StoredEntry*>> byDay;
+    juce::int64 shown = 0;
+    for (const auto& row : stored.rows)
+    {
+        if (row.bookingDay.isEmpty())
+            return {};
+        byDay[row.bookingDay].push_back (&row);
+        shown += movementOf (row.debit, row.amount);
+    }
+    if (stored.opening.getLargeIntValue() + shown != stored.closing.getLargeIntValue())
+        return {};
+    std::vector<int> before;
+    juce::int64 reached = stored.opening.getLargeIntValue();
+    for (const auto& [day, rows] : byDay)
+    {
+        if (begun < day)
+            break;
+        for (const auto* row : rows)
+        {
+            before.push_back (row->id);
+            reached += movementOf (row->debit, row->amount);
+        }
+        // Rows that net to nothing move no balance: the balances cannot put them on either side.
+        if (reached != *mine.opening || reached == stored.opening.getLargeIntValue())
+            continue;
+        // Rows booked on the very day the statement's opening is given on may as well lie within
+        // it where the whole of it may lie on the statement's way (a run opening where another of
+        // its day closed may hold all of it by a movement that nets back); rows booked on an
+        // earlier day are behind a balance of a later one.
+        if (day == begun && liesOnTheWay (wayOf (stored), mine) != Reach::no)
+            return {};
+        detail::Way rest { reached, stored.closing.getLargeIntValue(), {}, false };
+        for (const auto& [later, laterRows] : byDay)
+            if (day < later)
+                for (const auto* row : laterRows)
+                    rest.moves.push_back (movementOf (row->debit, row->amount));
+        return liesOnTheWay (rest, mine) == Reach::yes ? before : std::vector<int>();
+    }
+    return {};
+}
+} // namespace
+
+std::set<int> detail::rowsBefore (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders,
+                                  int ownRow)
+{
+    std::set<int> out;
+    if (! balancesCount (statement) || statement.openingDay.isEmpty())
+        return out;
+    std::optional<Way> mine;
+    for (const auto* candidate : candidates)
+        if (candidate->id != ownRow && holders.count (candidate->id) > 0)
+        {
+            if (! mine)
+                mine = wayOf (statement);
+            for (const auto id : rowsBeforeOf (statement, *candidate, *mine))
+                out.insert (id);
+        }
+    return out;
+}
+
 bool detail::apartByBalances (const StoredStatement& stored, const Banka::Statement& statement)
 {
     if (! balancesCount (statement) || stored.opening.isEmpty() || stored.closing.isEmpty())
