@@ -85,6 +85,8 @@ struct Pair
     File earlier = {};
     /** What tells rows of one description apart in the test's trace. */
     String variant = {};
+    /** Files booked in turn before `earlier`, where the pair needs more than one. */
+    std::vector<File> before = {};
 };
 
 StringArray tokens (const char* text) { return StringArray::fromTokens (text, ",", {}); }
@@ -2524,6 +2526,14 @@ void expectEachPairBooksEveryPaymentOnce (const std::vector<Pair>& table)
             };
 
             int count = 0;
+            for (size_t n = 0; n < pair.before.size(); ++n)
+            {
+                const auto file = folder.file ("before" + String ((int) n) + ".xml");
+                ASSERT_TRUE (file.replaceWithText (camt (version, pair.before[n])));
+                EXPECT_EQ (schemaErrors (xsd, file), "");
+                Banka e (file);
+                e.saveNakazila (&count, 0, nullptr);
+            }
             if (! pair.earlier.statements.empty())
             {
                 const auto earlier = folder.file ("earlier.xml");
@@ -3662,6 +3672,65 @@ std::vector<Pair> unmendedPairs()
         week.to = "2026-12-06";
         out.push_back ({ "the week re-exported after a day's final misstating another payment, the payers by no fact in common", dayFinal, week, 7, 2, 1,
                          "IZP-B-1204-E:3,TED-B-1130:7", "entry" });
+    }
+    {
+        // The month exported again giving value days alone, known by its balances, whose first
+        // charge is valued the 30th and booked by the bank the 1st; the 30th's fetch with a
+        // charge of its own day; the week from the 30th with booking days; then the 30th's final
+        // on its own day. Two charges valued the 30th are paid, one booked the 30th and one the
+        // 1st: the month opens at the final's closing, so its charge is the 1st's, and the final
+        // holds only the fetch's charge. Now the fetch takes its charge of the 30th, booked the
+        // 30th, for the month's row valued the 30th (the days agree by the value day alone),
+        // though the month opens at the 30th's closing and so holds nothing booked that day: the
+        // fetch books 1 of 2, the week then books its charge booked the 1st beside the month's
+        // and the final books the fetch's charge: three charges for two.
+        const auto party = [] (Entry e, const String& payer, const String& account) {
+            e.payer = payer;
+            e.account = account;
+            return e;
+        };
+        const auto debit = [] (Entry e) { e.debit = true; return e; };
+        // The re-export writes payers in capitals and its own references.
+        const auto alone = [] (Entry e, const String& ref) {
+            e.bookingDay = {};
+            e.acctSvcrRef = ref;
+            if (e.payer != "Banka d.d.")
+                e.payer = e.payer.toUpperCase();
+            return e;
+        };
+        const auto valued = [] (Entry e, const String& day) { e.valueDay = day; return e; };
+        const auto vinoteka = [&] (Entry e) { return party (e, "Vinoteka R d.o.o.", "SI56191000000000151"); };
+        const auto supplier = [&] (Entry e) { return debit (party (e, "Dobavitelj S", "SI56191000000000248")); };
+        const auto e14 = valued (vinoteka (on (Entry(), "2026-11-30", "549.14", "SI00 14")), "2026-11-29");
+        const auto e15 = bankCharge ("2026-11-30", "2026-11-30");
+        const auto e16 = on (Entry(), "2026-11-30", "61.75", "SI00 16");
+        const auto e17 = party (on (Entry(), "2026-11-30", "118.00", "SI00 17"), "Kmetija Kovač", kPayerQ);
+        const auto e19 = bankCharge ("2026-12-01", "2026-11-30");
+        const auto e20 = valued (on (Entry(), "2026-12-02", "747.07", "SI00 20"), "2026-12-01");
+        const auto e22 = bankCharge ("2026-12-03", "2026-12-03");
+        const auto e23 = supplier (on (Entry(), "2026-12-03", "67.65", "SI00 923"));
+        const auto e24 = valued (vinoteka (on (Entry(), "2026-12-03", "125.00", "SI00 24")), "2026-12-02");
+        const auto e25 = supplier (on (Entry(), "2026-12-04", "230.78", "SI00 925"));
+        const auto e26 = supplier (on (Entry(), "2026-12-04", "205.38", "SI00 926"));
+        Stmt final4 { "IZP-A-1204", "2026-12-04", {}, "12", 5193915, { e25, e26 } };
+        final4.openingBalance = "PRCD";
+        final4.openingDay = "2026-12-03";
+        Stmt month { "MES-A-12", "2026-12-01", "408", {}, 5039006,
+                     { alone (e19, "B19"), alone (e20, "B20"), alone (e20, "B21"), alone (e22, "B22"), alone (e23, "B23"), alone (e24, "B24"),
+                       alone (e25, "B25"), alone (e26, "B26") } };
+        month.openingDay = "2026-11-30";
+        month.closingDay = "2026-12-31";
+        const Stmt fetch { "INTRADAY-A-1130", "2026-11-30", {}, {}, 4954437, { e14, e15 } };
+        Stmt week { "TED-A-1130", "2026-11-30", {}, {}, 4954437, { e14, e15, e16, e17, e17, e19, e20, e20, e22, e23, e24, e25, e26 } };
+        week.from = "2026-11-30";
+        week.to = "2026-12-06";
+        Stmt final30 { "IZP-A-1130", "2026-11-30", {}, "8", 4954437, { e14, e15, e16, e17, e17 } };
+        final30.openingBalance = "PRCD";
+        final30.openingDay = "2026-11-30";
+        out.push_back ({ "the 30th's final on its own day after the month by its balances, the 30th's fetch and the week, a charge of the 30th in each",
+                         week, final30, 0, 5, 0, "IZP-A-1204:2,MES-A-12:6,INTRADAY-A-1130:2,TED-A-1130:3,IZP-A-1130:0", "", false, 3 });
+        out.back().before = { File { final4 }, File { month } };
+        out.back().earlier = File { fetch };
     }
     return out;
 }
