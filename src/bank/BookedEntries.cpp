@@ -315,9 +315,9 @@ void unnamedTwins (const Banka::Statement& statement, StatementDecision& d)
 void decideEntries (const Banka::Statement& statement, Compared& known, Taken& taken, StatementDecision& d)
 {
     const int ownRow = d.stored != nullptr ? d.stored->id : 0;
+    Taking taking (taken);
     const auto holders = holdersOf (statement, known.candidates, ownRow, known.untold, known.shares);
     known.holding (holders);
-    Taking taking (taken, detail::rowsBefore (statement, known.candidates, holders, ownRow));
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;

@@ -202,15 +202,6 @@ private:
     std::map<std::pair<bool, juce::int64>, std::vector<size_t>> bySideAndAmount;
 };
 
-/** The rows of the statements among `holders` (of `candidates`) that the balances put before the
-    statement: the rows one booked on the days up to the day the statement's opening balance is
-    given on, where its opening and those rows lead exactly to the statement's opening, and its
-    other rows from there to its closing lie on the statement's way, and, where rows of the
-    opening's own day are among them, the whole of it surely does not (it might, holding all of it
-    by a movement that nets back). The statement began after
-    them, so none of its entries is one of them, whatever their amounts and value days. */
-std::set<int> rowsBefore (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders, int ownRow);
-
 /** Whether the balances of both prove the two hold nothing of each other: each counts its whole
     movement, and neither opens where some of the other's movements lead from the other's opening.
     Two statements of one account that shared an entry would both run through the moment before

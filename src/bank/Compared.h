@@ -18,15 +18,13 @@ namespace booked::detail
 class Taking
 {
 public:
-    explicit Taking (Taken& taken, std::set<int> before = {}) : taken (taken), before (std::move (before)) {}
+    explicit Taking (Taken& taken) : taken (taken) {}
 
-    bool free (int row) const { return taken.count (row) == 0 && before.count (row) == 0; }
-    bool take (int row) { return before.count (row) == 0 && taken.insert (row).second; }
+    bool free (int row) const { return taken.count (row) == 0; }
+    bool take (int row) { return taken.insert (row).second; }
 
 private:
     Taken& taken;
-    /** Rows the balances put before the statement (detail::rowsBefore): no entry of it takes one. */
-    std::set<int> before;
 };
 
 /** Whether the entry and the row differ in the bank's references alone. */
