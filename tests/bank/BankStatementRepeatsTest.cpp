@@ -2285,6 +2285,17 @@ std::vector<Pair> pairs()
         out.push_back ({ "the month giving value days alone after a day's final misstating a payment, each payer by one fact alone", day, month, 20, 0, 2,
                          "IZP-A-1207-E:2,MES-A-12:20", "entry,entry" });
     }
+    // A payment received, booked and valued on its day.
+    const auto paid = [] (const String& amount, const String& reference, const String& payer, const String& account, const String& day) {
+        Entry e;
+        e.amount = amount;
+        e.reference = reference;
+        e.text = "Racun " + reference.fromLastOccurrenceOf (" ", false, false);
+        e.payer = payer;
+        e.account = account;
+        e.bookingDay = e.valueDay = day;
+        return e;
+    };
     {
         // A week giving value days alone, stored after the statements that hold two of its
         // entries: the next day's second run (a payment booked the week's Sunday) and a day's final
@@ -2293,16 +2304,6 @@ std::vector<Pair> pairs()
         // value day and names its payer without an account. The movement the week's own rows do
         // not show is two payments, not one: the run's opening lies on the week's way, so the
         // week holds the 448.26 and the run knows it as booked, in either order and in one file.
-        const auto paid = [] (const String& amount, const String& reference, const String& payer, const String& account, const String& day) {
-            Entry e;
-            e.amount = amount;
-            e.reference = reference;
-            e.text = "Racun " + reference.fromLastOccurrenceOf (" ", false, false);
-            e.payer = payer;
-            e.account = account;
-            e.bookingDay = e.valueDay = day;
-            return e;
-        };
         const auto byValueDay = [] (Entry e) { e.bookingDay = {}; return e; };
         const String vinoteka = "Vinoteka R d.o.o.", vinotekaAccount = "SI56191000000000151", kovac = String::fromUTF8 ("Kmetija Kova\xc4\x8d");
         const auto sunday = paid ("222.91", "SI00 44", vinoteka, vinotekaAccount, "2026-11-22");
@@ -2346,16 +2347,6 @@ std::vector<Pair> pairs()
         // books the other on the Saturday too. It begins by that day, within the week, so the week
         // holds its 205.18 and the run knows it as booked: the two payments are booked twice, not
         // three times, whether the run comes after the week or in its file.
-        const auto paid = [] (const String& amount, const String& reference, const String& payer, const String& account, const String& day) {
-            Entry e;
-            e.amount = amount;
-            e.reference = reference;
-            e.text = "Racun " + reference.fromLastOccurrenceOf (" ", false, false);
-            e.payer = payer;
-            e.account = account;
-            e.bookingDay = e.valueDay = day;
-            return e;
-        };
         const auto paying = [&] (const String& amount, const String& reference, const String& day) {
             auto e = paid (amount, reference, "Dobavitelj S", "SI56191000000000248", day);
             e.debit = true;
