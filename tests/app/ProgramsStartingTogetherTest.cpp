@@ -15,10 +15,12 @@
 #include <csignal>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 #include <sys/wait.h>
 
@@ -56,9 +58,71 @@ StringArray saidAfter (const String& log, const char* tag)
     return said;
 }
 
+/** The person at a workstation: what its program shows is answered at every look as they would
+    answer it. The backup offer is declined only once `released`; until then it stands on the
+    screen. */
+class Person
+{
+public:
+    /** One look at the windows of `pid`, the program's log read by `readLog` after them. */
+    void look (ptest::XSession& x, pid_t pid, const std::function<String()>& readLog, bool released)
+    {
+        // The windows first, the log after them: the program logs a run's closing words before
+        // their box comes, so every box listed here has its words in the log read next. The log
+        // read first, a box that came between the read and the listing was taken for the run's
+        // progress and waited on for ever.
+        std::vector<std::pair<::Window, String>> shown;
+        for (auto window : x.windowsOf (pid))
+            shown.emplace_back (window, x.titleOf (window));
+        const auto log = readLog();
+        for (const auto& [window, title] : shown)
+        {
+            if (title == slovenian ("Choose a file to save..."))
+            {
+                offered = true;
+                if (released)
+                    x.pressKey (window, XK_Escape);
+            }
+            else if (title == slovenian ("Napaka"))
+            {
+                x.pressReturn (window);
+            }
+            else if (title == slovenian ("Database update") || title == slovenian ("Database manteinance"))
+            {
+                // Until the run's closing words are logged, a window of the run's title after the
+                // backup offer is its progress, which a person waits on.
+                const bool closed = log.contains (title == slovenian ("Database update") ? kSchemaClosing : kMaintenanceClosing);
+                if (offered && (! closed || progressWindows.count (window) > 0))
+                    progressWindows.insert (window);
+                else
+                    x.pressReturn (window); // the announcement before the offer, or the closing words
+            }
+            else if (title.startsWith ("Vindoro") && log.contains (kMainWindow))
+            {
+                // The main window is final once start-up has logged it: the person has seen it,
+                // and closes the program.
+                const auto now = juce::Time::getMillisecondCounter();
+                if (mainWindow == 0 || now - closeAskedAt > kAskAgainMs)
+                {
+                    mainWindow = window;
+                    closeAskedAt = now;
+                    x.requestClose (window);
+                }
+            }
+        }
+    }
+
+    bool offered = false;
+    ::Window mainWindow = 0;
+
+private:
+    juce::uint32 closeAskedAt = 0;
+    std::set<::Window> progressWindows;
+};
+
 /** One workstation: a home of its own whose settings name the shared file (a log asked for, where
     the program writes what it closed its runs with), a screen of its own, and the program on it,
-    answered at every look as the person at it would answer what it shows. */
+    answered by the person at it. */
 class Workstation
 {
 public:
@@ -93,16 +157,13 @@ public:
 
     bool start()
     {
-        offered = false;
+        person = {};
         ended = false;
-        mainWindow = 0;
-        progressWindows.clear();
         pid = ptest::startProgram (screen, home, config);
         return pid > 0;
     }
 
-    /** One look at its screen: what it shows is answered as a person answers it. The backup offer
-        is declined only once `released`; until then it stands on the screen. */
+    /** One look at its screen by the person at it. */
     void look (bool released)
     {
         if (pid <= 0)
@@ -113,44 +174,7 @@ public:
             ended = true;
             return;
         }
-        const auto log = logText();
-        auto& x = *screen.session;
-        for (auto window : x.windowsOf (pid))
-        {
-            const auto title = x.titleOf (window);
-            if (title == slovenian ("Choose a file to save..."))
-            {
-                offered = true;
-                if (released)
-                    x.pressKey (window, XK_Escape);
-            }
-            else if (title == slovenian ("Napaka"))
-            {
-                x.pressReturn (window);
-            }
-            else if (title == slovenian ("Database update") || title == slovenian ("Database manteinance"))
-            {
-                // The run's closing words are logged as their box comes; until then a window of
-                // the run's title after the backup offer is its progress, which a person waits on.
-                const bool closed = log.contains (title == slovenian ("Database update") ? kSchemaClosing : kMaintenanceClosing);
-                if (offered && (! closed || progressWindows.count (window) > 0))
-                    progressWindows.insert (window);
-                else
-                    x.pressReturn (window); // the announcement before the offer, or the closing words
-            }
-            else if (title.startsWith ("Vindoro") && log.contains (kMainWindow))
-            {
-                // The main window is final once start-up has logged it: the person has seen it,
-                // and closes the program.
-                const auto now = juce::Time::getMillisecondCounter();
-                if (mainWindow == 0 || now - closeAskedAt > kAskAgainMs)
-                {
-                    mainWindow = window;
-                    closeAskedAt = now;
-                    x.requestClose (window);
-                }
-            }
-        }
+        person.look (*screen.session, pid, [this] { return logText(); }, released);
     }
 
     /** Killed now, wherever it is, its log put aside: a start after it writes a log of its own. */
@@ -164,8 +188,9 @@ public:
     }
 
     bool running() const { return pid > 0; }
+    bool offered() const { return person.offered; }
     bool endedWell() const { return ended && WIFEXITED (status) && WEXITSTATUS (status) == 0; }
-    bool reachedMainWindow() const { return mainWindow != 0; }
+    bool reachedMainWindow() const { return person.mainWindow != 0; }
     File logFile() const { return common.getChildFile ("Vindoro.log"); }
     String logText() const { return logFile().loadFileAsString(); }
 
@@ -179,7 +204,6 @@ public:
         return text;
     }
 
-    bool offered = false;
     String killedLog; // what it logged before it was killed
 
 private:
@@ -190,9 +214,7 @@ private:
     pid_t pid = -1;
     int status = 0;
     bool ended = false;
-    ::Window mainWindow = 0;
-    juce::uint32 closeAskedAt = 0;
-    std::set<::Window> progressWindows;
+    Person person;
 };
 
 /** The number of the first line of `log` that holds `text`, or -1. */
@@ -231,7 +253,7 @@ String drive (std::vector<std::unique_ptr<Workstation>>& stations, int killAfter
         {
             station->look (released);
             anyRunning = anyRunning || station->running();
-            allOffered = allOffered && (station->offered || ! station->running());
+            allOffered = allOffered && (station->offered() || ! station->running());
         }
         if (! anyRunning)
             return {};
@@ -400,6 +422,67 @@ std::vector<Start> cases (std::vector<Start> fixed, bool killOne)
                     all.push_back ({ version, workstations, killOne, seed });
     return all;
 }
+
+/** The program's side of a screen, played by the test: top-level windows of one process shown
+    and put away at once, each taking note of the keys sent to it. */
+class PlayedProgram
+{
+public:
+    explicit PlayedProgram (const String& displayName) : display (XOpenDisplay (displayName.toRawUTF8())) {}
+    ~PlayedProgram()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+    bool isOpen() const { return display != nullptr; }
+
+    ::Window show (const String& title)
+    {
+        const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 300, 120, 0, 0, 0);
+        const unsigned long processId = (unsigned long) pid;
+        XChangeProperty (display, window, XInternAtom (display, "_NET_WM_PID", kFalse), XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (&processId), 1);
+        XChangeProperty (display, window, XA_WM_NAME, XInternAtom (display, "UTF8_STRING", kFalse), 8, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (title.toRawUTF8()), (int) title.getNumBytesAsUTF8());
+        XSelectInput (display, window, KeyPressMask);
+        XMapWindow (display, window);
+        XSync (display, kFalse);
+        return window;
+    }
+
+    void putAway (::Window window)
+    {
+        XUnmapWindow (display, window);
+        XSync (display, kFalse);
+    }
+
+    /** The keys pressed in `window` since the last call. */
+    std::vector<KeySym> keysTo (::Window window)
+    {
+        std::vector<KeySym> keys;
+        XSync (display, kFalse);
+        XEvent event {};
+        while (window != 0 && XCheckWindowEvent (display, window, KeyPressMask, &event) != 0)
+            keys.push_back (XLookupKeysym (&event.xkey, 0));
+        return keys;
+    }
+
+    const pid_t pid = getpid();
+
+private:
+    static constexpr int kFalse = 0;
+    ::Display* display;
+};
+
+/** How a run of the upgrade ends as the person looks at it. */
+struct RunEnd
+{
+    const char* name;
+    const char* title;
+    const char* closing;
+    bool progressShown;   // else the run ended within the moment before its window comes
+    bool duringLogRead;   // the run ends while the person reads the log, else between two looks
+};
 } // namespace programs_together
 
 // Each start is several seconds of the program's own waits: CI runs a handful of starts per test.
@@ -421,4 +504,70 @@ TEST (ProgramsStartingTogether, OneKilledInItsRunAndStartedAgainLeavesTheRowsOfO
 {
     for (const auto& s : programs_together::cases ({ { 20, 2, true, 1u }, { 47, 3, true, 2u } }, true))
         programs_together::startTogether (s);
+}
+
+// The person answers a run's closing box however its coming falls among their looks: a box taken
+// for the run's progress is waited on for ever, and the start stands still with the box up.
+TEST (PersonAtAnUpgrade, AnswersTheClosingBoxAndNeverTheProgress)
+{
+    using namespace programs_together;
+    const RunEnd ends[] = {
+        { "schema run ends while the log is read", "Database update", kSchemaClosing, true, true },
+        { "schema run without its window ends while the log is read", "Database update", kSchemaClosing, false, true },
+        { "maintenance run ends while the log is read", "Database manteinance", kMaintenanceClosing, true, true },
+        { "schema run ends between two looks", "Database update", kSchemaClosing, true, false },
+    };
+    for (const auto& end : ends)
+    {
+        SCOPED_TRACE (end.name);
+        ptest::PrivateXServer server;
+        if (server.name.isEmpty())
+            GTEST_SKIP() << "cannot start a private X server";
+        ptest::XSession x (server.name);
+        PlayedProgram program (server.name);
+        ASSERT_TRUE (x.isOpen() && program.isOpen());
+
+        String log = String (kFirstStep) + "20\n";
+        std::function<void()> atTheRead;
+        const auto readLog = [&]
+        {
+            const auto read = log;
+            if (auto step = std::exchange (atTheRead, {}))
+                step();
+            return read;
+        };
+
+        const auto offer = program.show (slovenian ("Choose a file to save..."));
+        Person person;
+        person.look (x, program.pid, readLog, true);
+        ASSERT_TRUE (person.offered);
+        EXPECT_EQ (program.keysTo (offer), std::vector<KeySym> { XK_Escape });
+        program.putAway (offer);
+
+        ::Window progress = 0, box = 0;
+        if (end.progressShown)
+        {
+            progress = program.show (slovenian (end.title));
+            person.look (x, program.pid, readLog, true);
+        }
+        // As the program ends a run: its progress put away, the closing words logged, their box shown.
+        const auto endTheRun = [&]
+        {
+            if (progress != 0)
+                program.putAway (progress);
+            log << String (end.closing) << slovenian ("Database update successful") << "\n";
+            box = program.show (slovenian (end.title));
+        };
+        if (end.duringLogRead)
+            atTheRead = endTheRun;
+        else
+            endTheRun();
+        for (int look = 0; look < 3; ++look)
+            person.look (x, program.pid, readLog, true);
+
+        EXPECT_TRUE (program.keysTo (progress).empty());
+        const auto keys = program.keysTo (box);
+        EXPECT_FALSE (keys.empty());
+        EXPECT_TRUE (std::all_of (keys.begin(), keys.end(), [] (KeySym k) { return k == XK_Return; }));
+    }
 }

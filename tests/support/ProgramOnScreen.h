@@ -45,10 +45,14 @@ public:
         }
         // Without a window manager these atoms may not exist yet, and the framework only takes up
         // the close protocol when they do: make them before the program starts, as a manager would.
+        // Without the window state's atom the framework asks the server for a property of no name
+        // each time it checks whether a window is minimised, hundreds of times a start, and its
+        // debug build prints each refusal (BadAtom for X_GetProperty) over the program's output.
         if (display != nullptr)
         {
             XInternAtom (display, "WM_PROTOCOLS", kXFalse);
             XInternAtom (display, "WM_DELETE_WINDOW", kXFalse);
+            XInternAtom (display, "WM_STATE", kXFalse);
             XSync (display, kXFalse);
         }
     }
