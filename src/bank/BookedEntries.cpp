@@ -155,6 +155,29 @@ std::vector<const StoredEntry*> changedRows (const std::vector<Banka::Item>& ite
     return out;
 }
 
+/** Per entry of a statement the bank corrected, whether it is one of the stored statement's own
+    rows as the bank changed it: the rows of its own that no entry is in every fact, each paired
+    with the entry that agrees with it most over the whole statement (changedRows). The rows the
+    day's fetch holds for the stored one (`heldUnshown`) are paired alongside, so an entry that is
+    one of them goes to it, not to an own row. */
+std::vector<bool> changesOfOwnRows (const std::vector<Banka::Item>& items, const OnRows& on, int ownRow,
+                                    const std::vector<const StoredEntry*>& heldUnshown)
+{
+    const auto own = detail::pairedOnOwnRows (items, on);
+    std::vector<const StoredEntry*> gone;
+    for (size_t r = 0; r < on.rows.size(); ++r)
+        if (! own.own[r])
+            gone.push_back (&on.rows[r]);
+    if (gone.empty())
+        return {};
+    gone.insert (gone.end(), heldUnshown.begin(), heldUnshown.end());
+    const auto changed = changedRows (items, own.rows, gone);
+    std::vector<bool> out (items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        out[i] = changed[i] != nullptr && changed[i]->statementId == ownRow;
+    return out;
+}
+
 /** Whether what holds the statement's entries as the books will hold them adds up to the bank's
     balances of `statement`: the stored statement's rows, the entries booked on it now, and its
     entries held on another statement's rows (the day's fetch), which the books count once, there.
@@ -203,7 +226,7 @@ String kindOf (const StoredEntry& r)
     bank's own reference on both proves nothing: where the balances leave a choice, the person
     says. */
 void provenByBalances (const Banka::Statement& statement, const Compared& known, int ownRow, const std::set<int>& holders, const std::vector<bool>& ownTaken,
-                       Taking& taking, StatementDecision& d)
+                       const std::vector<bool>& ownRowsOnly, Taking& taking, StatementDecision& d)
 {
     if (! balancesCount (statement))
         return;
@@ -218,7 +241,7 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
     std::set<int> met;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {
-        if (d.entries[i].way != EntryDecision::Way::book)
+        if (d.entries[i].way != EntryDecision::Way::book || (! ownRowsOnly.empty() && ownRowsOnly[i]))
             continue;
         const auto& item = statement.items[i];
         if (const auto own = ownFree.find ({ item.debit, item.amount.hundredths() }); own != ownFree.end())
@@ -321,17 +344,6 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;
-    // Every entry that is a row in every fact takes it first, over the whole statement: an entry
-    // listed before it and alike to that row only in part is then not asked about a row that
-    // answers for another entry.
-    const auto paired = pairedInEveryFact (statement, on, known, ownRow, holders, taking, corrected && ! detail::rowsShowAll (*d.stored));
-    const auto& same = paired.rows;
-    for (size_t i = 0; i < statement.items.size(); ++i)
-        if (same[i] != nullptr)
-        {
-            d.entries[i].way = EntryDecision::Way::recognised;
-            d.entries[i].as = same[i];
-        }
     // A corrected statement no longer holds, as they are, the rows none of its entries is: also
     // one whose entry its bank reference names on another statement's row instead.
     // So does a row of another statement (the day's fetch) holding what the stored one's rows do
@@ -342,6 +354,23 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     auto heldUnshown = corrected ? detail::rowsHoldingUnshown (*d.stored, known.known.stored.get()) : std::vector<const StoredEntry*>();
     if (corrected && heldUnshown.empty())
         heldUnshown = detail::rowsHoldingUnshown (*d.stored, known.candidates);
+    // A correction gives the stored statement's own entries as the bank now writes them: an entry
+    // it changed is its own row's, paired before any entry is looked for on another statement's
+    // row. Taken for a row another statement holds alike (the month's, booked on the person's
+    // word), it would leave its own row to be asked as dropped, and the books a payment short.
+    const auto ownRowsOnly = corrected ? changesOfOwnRows (statement.items, on, ownRow, heldUnshown) : std::vector<bool>();
+    // Every entry that is a row in every fact takes it first, over the whole statement: an entry
+    // listed before it and alike to that row only in part is then not asked about a row that
+    // answers for another entry.
+    const auto paired
+        = pairedInEveryFact (statement, on, known, ownRow, holders, taking, corrected && ! detail::rowsShowAll (*d.stored), ownRowsOnly);
+    const auto& same = paired.rows;
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        if (same[i] != nullptr)
+        {
+            d.entries[i].way = EntryDecision::Way::recognised;
+            d.entries[i].as = same[i];
+        }
     const auto isEntry = [&d] (const StoredEntry* row) {
         return std::any_of (d.entries.begin(), d.entries.end(),
                             [row] (const EntryDecision& e) { return e.way == EntryDecision::Way::recognised && e.as->id == row->id; });
@@ -357,7 +386,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
                 d.gone.push_back (row);
     }
     const auto changed = corrected ? changedRows (statement.items, same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
-    provenByBalances (statement, known, ownRow, holders, paired.own, taking, d);
+    provenByBalances (statement, known, ownRow, holders, paired.own, ownRowsOnly, taking, d);
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {
