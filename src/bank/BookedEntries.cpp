@@ -321,6 +321,19 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;
+    // Rows the balances put before the statement are none of its entries (Compared::rowsBefore),
+    // read from the statements nested with it, which an entry not paired in every fact looks at
+    // anyway. An entry giving its booking day pairs with rows of that day alone; one giving a
+    // value day alone agrees with rows of any booking day, so for it they are kept out before any
+    // entry is paired. A statement whose entries give their booking days and all are rows already
+    // (a day's within a year's) reads no other statement's way.
+    bool keptOut = false;
+    const auto keepOutRowsBefore = [&] {
+        if (! std::exchange (keptOut, true))
+            taking.keepOut (known.rowsBefore (statement, holders));
+    };
+    if (std::any_of (statement.items.begin(), statement.items.end(), [] (const Banka::Item& item) { return item.bookingDay.isEmpty(); }))
+        keepOutRowsBefore();
     // Every entry that is a row in every fact takes it first, over the whole statement: an entry
     // listed before it and alike to that row only in part is then not asked about a row that
     // answers for another entry.
@@ -332,6 +345,8 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
             d.entries[i].way = EntryDecision::Way::recognised;
             d.entries[i].as = same[i];
         }
+    if (std::find (same.begin(), same.end(), nullptr) != same.end())
+        keepOutRowsBefore();
     // A corrected statement no longer holds, as they are, the rows none of its entries is: also
     // one whose entry its bank reference names on another statement's row instead.
     // So does a row of another statement (the day's fetch) holding what the stored one's rows do
