@@ -332,6 +332,17 @@ void unnamedTwins (const Banka::Statement& statement, StatementDecision& d)
             e.withoutBankReference = unnamed.count (kindOf (statement.items[i])) > 0;
 }
 
+/** The rows of other statements (the day's fetch) holding what the stored statement's rows do
+    not show: each stands in the books for a payment the bank no longer lists there, or lists as it
+    changed it, unless an entry of the correction is that row. Where the file itself booked them
+    (the fetch and its final in the correction's file), they are among the statements it is
+    compared with. */
+std::vector<const StoredEntry*> heldUnshownOf (const StoredStatement& stored, const Compared& known)
+{
+    auto out = detail::rowsHoldingUnshown (stored, known.known.stored.get());
+    return out.empty() ? detail::rowsHoldingUnshown (stored, known.candidates) : out;
+}
+
 /** Each entry of a statement that is not the person's whole: its own row exported again, held
     already on a statement that may hold it, a row of a statement the bank corrected as the bank
     changed it, or decided against the entries alike on the others. */
@@ -344,16 +355,22 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     static const std::vector<StoredEntry> noRows;
     const OnRows on (statement.items, d.stored != nullptr ? d.stored->rows : noRows);
     const bool corrected = d.kind == StatementDecision::Kind::corrected;
+    // Rows the balances put before the statement are none of its entries (Compared::rowsBefore),
+    // read from the statements nested with it, which an entry not paired in every fact looks at
+    // anyway. An entry giving its booking day pairs with rows of that day alone; one giving a
+    // value day alone agrees with rows of any booking day, so for it they are kept out before any
+    // entry is paired. A statement whose entries give their booking days and all are rows already
+    // (a day's within a year's) reads no other statement's way.
+    bool keptOut = false;
+    const auto keepOutRowsBefore = [&] {
+        if (! std::exchange (keptOut, true))
+            taking.keepOut (known.rowsBefore (statement, holders));
+    };
+    if (std::any_of (statement.items.begin(), statement.items.end(), [] (const Banka::Item& item) { return item.bookingDay.isEmpty(); }))
+        keepOutRowsBefore();
     // A corrected statement no longer holds, as they are, the rows none of its entries is: also
     // one whose entry its bank reference names on another statement's row instead.
-    // So does a row of another statement (the day's fetch) holding what the stored one's rows do
-    // not show, which none of its entries is: it stands in the books for a payment the bank no
-    // longer lists there, or lists as it changed it.
-    // Where the file itself booked them (the fetch and its final in the correction's file), they
-    // are among the statements it is compared with.
-    auto heldUnshown = corrected ? detail::rowsHoldingUnshown (*d.stored, known.known.stored.get()) : std::vector<const StoredEntry*>();
-    if (corrected && heldUnshown.empty())
-        heldUnshown = detail::rowsHoldingUnshown (*d.stored, known.candidates);
+    const auto heldUnshown = corrected ? heldUnshownOf (*d.stored, known) : std::vector<const StoredEntry*>();
     // A correction gives the stored statement's own entries as the bank now writes them: an entry
     // it changed is its own row's, paired before any entry is looked for on another statement's
     // row. Taken for a row another statement holds alike (the month's, booked on the person's
@@ -371,6 +388,8 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
             d.entries[i].way = EntryDecision::Way::recognised;
             d.entries[i].as = same[i];
         }
+    if (std::find (same.begin(), same.end(), nullptr) != same.end())
+        keepOutRowsBefore();
     const auto isEntry = [&d] (const StoredEntry* row) {
         return std::any_of (d.entries.begin(), d.entries.end(),
                             [row] (const EntryDecision& e) { return e.way == EntryDecision::Way::recognised && e.as->id == row->id; });

@@ -173,9 +173,21 @@ struct Nested
     /** The days the other's balances count or it booked a row on (a row's booking day, else its
         value day): the days an entry on its way may be one of its rows. */
     Span booked;
+    /** Of one whose days lie within the statement's, the rows its balances put before the
+        statement (rowsBefore): no entry of the statement is one of them. */
+    std::set<int> before;
 };
 /** The statements among `holders` (of `candidates`) nested with the statement, both giving their
-    balances; one whose search is too costly to tell is not among them. */
+    balances; one whose search is too costly to tell is not among them. A statement of days within
+    the statement's may open before it, its rows of the days before the statement's opening among
+    them (a Monday's final holding Saturday's charge, a week opening with Sunday's balance): where
+    those rows lead from its opening exactly to the statement's and each of its other rows is one
+    of the statement's movements, its way from there on is the statement's, and those rows are
+    before the statement (`before`). Rows of the very day the statement's opening is given on count
+    only where the whole of the other surely does not lie on the statement's way (a run opening
+    where another of its day closed may hold all of it by a movement that nets back). Found from
+    the two ways alone, with no search of sums: the openings meet, so the other's rest is on the
+    statement's way exactly where its movements are among the statement's. */
 std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders);
 /** The entries of a statement taken for the rows of a stored one: each row for one entry at
     most, first every entry that is its row exported again, then, for the rest, the rows of their

@@ -112,6 +112,16 @@ std::vector<const StoredEntry*> Compared::inAnotherAmount (const Banka::Item& it
     return out;
 }
 
+std::set<int> Compared::rowsBefore (const Banka::Statement& statement, const std::set<int>& holders)
+{
+    if (! nested)
+        nested = detail::nestedHolders (statement, candidates, holders);
+    std::set<int> out;
+    for (const auto& each : *nested)
+        out.insert (each.before.begin(), each.before.end());
+    return out;
+}
+
 std::vector<const StoredEntry*> Compared::nestedRows (const Banka::Item& item, const Banka::Statement& statement, const std::set<int>& holders, const Taking& taking)
 {
     if (! nested)
@@ -127,7 +137,7 @@ std::vector<const StoredEntry*> Compared::nestedRows (const Banka::Item& item, c
         const auto n = detail::dayNumber (valued), from = detail::dayNumber (days.from), to = detail::dayNumber (days.to);
         return n && from && to && *from - 1 <= *n && *n <= *to + 1;
     };
-    for (const auto& [other, onTheWay, shared, sameDays, booked] : *nested)
+    for (const auto& [other, onTheWay, shared, sameDays, booked, before] : *nested)
     {
         // Balances count booking days: a day either way only where a value day stands alone.
         const auto near = [&] (const String& bookedOn, const String& valued) {

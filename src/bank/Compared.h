@@ -20,11 +20,14 @@ class Taking
 public:
     explicit Taking (Taken& taken) : taken (taken) {}
 
-    bool free (int row) const { return taken.count (row) == 0; }
-    bool take (int row) { return taken.insert (row).second; }
+    bool free (int row) const { return taken.count (row) == 0 && before.count (row) == 0; }
+    bool take (int row) { return before.count (row) == 0 && taken.insert (row).second; }
+    /** Rows the balances put before the statement (Compared::rowsBefore): no entry of it takes one. */
+    void keepOut (std::set<int> rows) { before = std::move (rows); }
 
 private:
     Taken& taken;
+    std::set<int> before;
 };
 
 /** Whether the entry and the row differ in the bank's references alone. */
@@ -102,6 +105,10 @@ struct Compared
         one may be one payment as well as two. A row of a statement that lies on this one's way
         is not: its amount is among this one's entries, and the entry is another payment. */
     std::vector<const StoredEntry*> inAnotherAmount (const Banka::Item& item, const Banka::Statement& statement, int except, const Taking& taking);
+
+    /** The rows of the statements nested with this one that their balances put before it
+        (detail::Nested::before), found with them. */
+    std::set<int> rowsBefore (const Banka::Statement& statement, const std::set<int>& holders);
 
     /** The rows, no entry took, of the statements nested with this one that the entry may be,
         which the balances leave no room to book beside them: on one that tells the days both hold

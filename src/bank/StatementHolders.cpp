@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -257,6 +258,64 @@ DatedWay datedWayOf (const StoredStatement& stored, const std::deque<StoredState
     return way;
 }
 
+namespace
+{
+/** Nested::before of a stored statement whose days lie within the statement's: `mine` the
+    statement's way, `theirs` the stored one's, `whole` whether all of it lies on the statement's
+    way. */
+std::set<int> rowsBefore (const Banka::Statement& statement, const StoredStatement& stored, const Way& mine, const Way& theirs, Reach whole)
+{
+    const auto& begun = statement.openingDay;
+    if (begun.isEmpty() || ! mine.opening || ! theirs.opening || ! theirs.closing)
+        return {};
+    // Only rows whose booking days are all known, and that show all the stored one's movement,
+    // are laid out by their days: the balance runs in the order the bank booked them.
+    std::map<String, std::vector<size_t>> byDay;
+    juce::int64 shown = 0;
+    for (size_t r = 0; r < stored.rows.size(); ++r)
+    {
+        if (stored.rows[r].bookingDay.isEmpty())
+            return {};
+        byDay[stored.rows[r].bookingDay].push_back (r);
+        shown += theirs.moves[r];
+    }
+    if (*theirs.opening + shown != *theirs.closing)
+        return {};
+    std::set<int> before;
+    juce::int64 reached = *theirs.opening;
+    for (const auto& [day, rows] : byDay)
+    {
+        if (begun < day)
+            break;
+        for (const auto r : rows)
+        {
+            before.insert (stored.rows[r].id);
+            reached += theirs.moves[r];
+        }
+        // Rows that net to nothing move no balance: the balances cannot put them on either side.
+        if (reached != *mine.opening || reached == *theirs.opening)
+            continue;
+        // Rows booked on the very day the statement's opening is given on may as well lie within
+        // it where the whole of the stored one may lie on its way; rows of an earlier day are
+        // behind a balance of a later one.
+        if (day == begun && whole != Reach::no)
+            return {};
+        // From here both run from one balance: the rest lies on the statement's way exactly where
+        // each of its movements is one of the statement's, its closing then reached by them.
+        std::unordered_map<juce::int64, int> unmatched;
+        for (const auto move : mine.moves)
+            ++unmatched[move];
+        for (const auto& [later, laterRows] : byDay)
+            if (day < later)
+                for (const auto r : laterRows)
+                    if (auto at = unmatched.find (theirs.moves[r]); at == unmatched.end() || at->second-- == 0)
+                        return {};
+        return before;
+    }
+    return {};
+}
+} // namespace
+
 std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std::vector<const StoredStatement*>& candidates, const std::set<int>& holders)
 {
     std::vector<Nested> out;
@@ -321,7 +380,7 @@ std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std:
         {
             const bool onTheWay = reach == Reach::yes;
             out.push_back ({ candidate, onTheWay, withinTheirs ? mine : withBookingDays (theirs, *candidate), false,
-                             onTheWay ? bookedDays (*candidate) : Span {} });
+                             onTheWay ? bookedDays (*candidate) : Span {}, withinMine ? rowsBefore (statement, *candidate, *myWay, way, reach) : std::set<int>() });
         }
     }
     return out;

@@ -246,6 +246,94 @@ std::vector<Pair> misstatedTwinOfTheWeekPairs()
     return out;
 }
 
+/** A day's final, then the week that holds its day giving value days alone, opening where the
+    final's rows booked before the week's days leave the account: those rows are before the week,
+    so none of the week's entries is one of them, whatever their amounts and value days. */
+std::vector<Pair> finalThenItsWeekPairs()
+{
+    const auto entry = [] (const String& amount, bool debit, const String& payer, const String& account, const String& reference, const String& text,
+                           const String& bookingDay, const String& valueDay) {
+        Entry e;
+        e.amount = amount;
+        e.debit = debit;
+        e.payer = payer;
+        e.account = account;
+        e.reference = reference;
+        e.text = text;
+        e.bookingDay = bookingDay;
+        e.valueDay = valueDay;
+        return e;
+    };
+    const auto valuedAlone = [] (Entry e, const String& ref = {}) {
+        e.bookingDay = {};
+        e.acctSvcrRef = ref;
+        return e;
+    };
+    const String kovac = kPayerQ, vinoteka = "SI56191000000000151", supplier = "SI56191000000000248";
+    std::vector<Pair> out;
+    {
+        // A business-day bank's Monday final holds Saturday's charge; the week, opening the day
+        // before the Monday, opens 1.20 below the final's opening: the charge is behind it. The
+        // week's own charge of 1 December, a day past the final's days, is a payment of its own.
+        const auto paidA = entry ("35.50", false, "Kmetija Kovač", kovac, "SI00 51", "Racun 51", "2026-11-30", "2026-11-30");
+        const auto paidB = entry ("125.00", false, "Kmetija Kovač", kovac, "SI00 52", "Racun 52", "2026-11-30", "2026-11-29");
+        const Stmt dayFinal { "IZP-B-1130", "2026-11-30", {}, "6", 5365033, { bankCharge ("2026-11-28", "2026-11-28"), paidA, paidB } };
+        const auto debit = [&] (const String& amount, const String& n, const String& valued) {
+            return valuedAlone (entry (amount, true, "Dobavitelj S", supplier, "SI00 9" + n, "Steklenice " + n, {}, valued), "B" + n);
+        };
+        Stmt week { "TED-B-1130", "2026-11-30", "766", {}, 5364913,
+                    { valuedAlone (paidA, "B51"), valuedAlone (paidB, "B52"), valuedAlone (bankCharge ("2026-12-01", "2026-12-01"), "B53"),
+                      debit ("412.42", "54", "2026-12-01"), debit ("234.06", "55", "2026-12-02"), debit ("180.24", "56", "2026-12-01"),
+                      valuedAlone (entry ("226.19", false, "Kmetija Kovač", kovac, "SI00 57", "Racun 57", {}, "2026-12-02"), "B57"),
+                      valuedAlone (entry ("35.50", false, "Kupec P", kPayerP, "SI00 58", "Racun 58", {}, "2026-12-03"), "B58"),
+                      valuedAlone (entry ("35.50", false, "Kupec P", kPayerP, "SI00 58", "Racun 58", {}, "2026-12-03"), "B59"),
+                      debit ("204.39", "60", "2026-12-03"), valuedAlone (bankCharge ("2026-12-03", "2026-12-03"), "B61"),
+                      valuedAlone (bankCharge ("2026-12-03", "2026-12-03"), "B62"), debit ("242.86", "63", "2026-12-04"),
+                      debit ("405.65", "64", "2026-12-04"),
+                      valuedAlone (entry ("245.73", false, "Kmetija Kovač", kovac, "SI00 65", "Racun 65", {}, "2026-12-04"), "B65"),
+                      valuedAlone (entry ("779.13", false, "Kupec P", kPayerP, "SI00 66", "Racun 66", {}, "2026-12-06"), "B66") } };
+        week.openingDay = "2026-11-29";
+        week.closingDay = "2026-12-06";
+        out.push_back ({ "the week opening past a Monday final's charge of Saturday, its own charge a day after the final", dayFinal, week, 14, 2, 0,
+                         "IZP-B-1130:3,TED-B-1130:14" });
+        out.push_back ({ "the week opening past a Monday final's charge of Saturday, its own charge a day after the final, in one file", dayFinal, week, 14, 2,
+                         0, "IZP-B-1130:3,TED-B-1130:14", "", true });
+    }
+    {
+        // A day's final (a correction of the day) holding charges booked the two days before and
+        // two booked on its day valued the day before; the week, opening the day before, opens
+        // where the charges booked before its days leave the account. Its two charges valued the
+        // day before are the final's two booked on the final's day, not those booked the day
+        // before with the same value day.
+        const auto charge = [] (const String& booked, const String& valued) { return bankCharge (booked, valued); };
+        const auto small = entry ("20.00", false, "Vinoteka R d.o.o.", vinoteka, "SI00 28", "Racun 28", "2026-11-23", "2026-11-23");
+        const auto paid = entry ("430.23", true, "Dobavitelj S", supplier, "SI00 929", "Steklenice 29", "2026-11-23", "2026-11-23");
+        const auto large = entry ("825.85", false, "Vinoteka R d.o.o.", vinoteka, "SI00 32", "Racun 32", "2026-11-23", "2026-11-23");
+        const Stmt dayFinal { "IZP-B-1123-POPR", "2026-11-23", {}, "5", 5212235,
+                              { charge ("2026-11-21", "2026-11-21"), charge ("2026-11-22", "2026-11-22"), charge ("2026-11-22", "2026-11-22"), small, paid,
+                                charge ("2026-11-23", "2026-11-22"), charge ("2026-11-23", "2026-11-22"), large } };
+        const auto later = [&] (const String& amount, bool debit, const String& payer, const String& account, const String& n, const String& valued) {
+            return entry (amount, debit, payer, account, (debit ? "SI00 9" : "SI00 ") + n, (debit ? "Steklenice " : "Racun ") + n, {}, valued);
+        };
+        Stmt week { "TED-B-1123", "2026-11-23", {}, {}, 5211875,
+                    { valuedAlone (small), valuedAlone (paid), valuedAlone (charge ("2026-11-23", "2026-11-22")), valuedAlone (charge ("2026-11-23", "2026-11-22")),
+                      valuedAlone (large), charge ({}, "2026-11-23"), charge ({}, "2026-11-23"),
+                      later ("20.00", false, "Kmetija Kovač", kovac, "35", "2026-11-24"), charge ({}, "2026-11-24"), charge ({}, "2026-11-24"),
+                      later ("269.56", true, "Dobavitelj S", supplier, "38", "2026-11-25"), later ("20.00", false, "Kmetija Kovač", kovac, "39", "2026-11-27"),
+                      later ("20.00", false, "Vinoteka R d.o.o.", vinoteka, "40", "2026-11-27"),
+                      later ("125.00", false, "Vinoteka R d.o.o.", vinoteka, "41", "2026-11-26"),
+                      later ("125.00", false, "Vinoteka R d.o.o.", vinoteka, "41", "2026-11-26"),
+                      later ("474.52", true, "Dobavitelj S", supplier, "43", "2026-11-27") } };
+        week.openingDay = "2026-11-22";
+        week.closingDay = "2026-11-29";
+        out.push_back ({ "the week opening past a final's charges of the days before, two of its charges the final's valued the day before", dayFinal, week, 11,
+                         5, 0, "IZP-B-1123-POPR:8,TED-B-1123:11" });
+        out.push_back ({ "the week opening past a final's charges of the days before, two of its charges the final's valued the day before, in one file",
+                         dayFinal, week, 11, 5, 0, "IZP-B-1123-POPR:8,TED-B-1123:11", "", true });
+    }
+    return out;
+}
+
 std::vector<Pair> pairs()
 {
     const auto p = dated (Entry(), "2026-12-04");
@@ -2158,6 +2246,8 @@ std::vector<Pair> pairs()
     }
     for (auto& pair : misstatedTwinOfTheWeekPairs())
         out.push_back (std::move (pair));
+    for (auto& pair : finalThenItsWeekPairs())
+        out.push_back (std::move (pair));
     {
         // A day's final whose charge is written with the day before's value day, and the month
         // that holds that day: the month opens two charges and a supplier earlier than the day, and
@@ -3588,6 +3678,50 @@ std::vector<Pair> unmendedPairs()
                          week, final30, 0, 5, 0, "IZP-A-1204:2,MES-A-12:6,INTRADAY-A-1130:2,TED-A-1130:3,IZP-A-1130:0", "", false, 3 });
         out.back().before = { File { final4 }, File { month } };
         out.back().earlier = File { fetch };
+    }
+    {
+        // A day's final misstating one payment (541.16 for 540.16, valued the day before), its
+        // payers named by one fact alone, then the week re-exported naming them by the other.
+        // The week's balances and booking days reach the final's opening at the start of its day,
+        // and the week counts that whole day: its 222.52 of that day, the only one in amount and
+        // reference, is the final's, though the payers have no fact in common. The misstated
+        // payment stays the person's. Now the 253.67 and the 222.52 are asked too.
+        const auto entry = [] (const String& amount, bool debit, const String& payer, const String& account, const String& reference, const String& text,
+                               const String& bookingDay, const String& valueDay, const String& ref) {
+            Entry e;
+            e.amount = amount;
+            e.debit = debit;
+            e.payer = payer;
+            e.account = account;
+            e.reference = reference;
+            e.text = text;
+            e.bookingDay = bookingDay;
+            e.valueDay = valueDay;
+            e.acctSvcrRef = ref;
+            return e;
+        };
+        const String vinoteka = "SI56191000000000151", supplier = "SI56191000000000248";
+        Stmt dayFinal { "IZP-B-1204-E", "2026-12-04", "641", "13", 5517303,
+                        { entry ("253.67", false, "Kmetija Kovač", {}, "SI00 46", "Racun 46", "2026-12-04", "2026-12-04", "B46"),
+                          entry ("222.52", true, {}, supplier, "SI00 947", "Steklenice 47", "2026-12-04", "2026-12-04", "B47"),
+                          entry ("541.16", false, {}, kPayerP, "SI00 48", "Racun 48", "2026-12-04", "2026-12-03", "B48") } };
+        dayFinal.openingBalance = "PRCD";
+        dayFinal.openingDay = "2026-12-03";
+        Stmt week { "TED-B-1130", "2026-11-30", "573", {}, 5340274,
+                    { entry ("711.94", false, {}, vinoteka, "SI00 39", "Racun 39", "2026-11-30", "2026-11-30", "B39"),
+                      entry ("174.00", false, {}, kPayerQ, "SI00 40", "Racun 40", "2026-11-30", "2026-11-30", "B40"),
+                      entry ("423.53", false, "Vinoteka R d.o.o.", {}, "SI00 41", "Racun 41", "2026-11-30", "2026-11-30", "B41"),
+                      entry ("423.53", false, {}, vinoteka, "SI00 41", "Racun 41", "2026-11-30", "2026-11-30", "B42"),
+                      entry ("35.50", false, {}, vinoteka, "SI00 43", "Racun 43", "2026-11-30", "2026-11-30", "B43"),
+                      entry ("139.68", false, "Kmetija Kovač", {}, "SI00 44", "Racun 44", "2026-12-01", "2026-11-30", "B44"),
+                      entry ("137.89", true, {}, supplier, "SI00 945", "Steklenice 45", "2026-12-03", "2026-12-03", "B45"),
+                      entry ("253.67", false, {}, kPayerQ, "SI00 46", "Racun 46", "2026-12-04", "2026-12-04", "B46"),
+                      entry ("222.52", true, "Dobavitelj S", {}, "SI00 947", "Steklenice 47", "2026-12-04", "2026-12-04", "B47"),
+                      entry ("540.16", false, {}, kPayerP, "SI00 48", "Racun 48", "2026-12-04", "2026-12-04", "B48") } };
+        week.from = "2026-11-30";
+        week.to = "2026-12-06";
+        out.push_back ({ "the week re-exported after a day's final misstating another payment, the payers by no fact in common", dayFinal, week, 7, 2, 1,
+                         "IZP-B-1204-E:3,TED-B-1130:7", "entry" });
     }
     return out;
 }
