@@ -334,6 +334,8 @@ std::vector<Pair> finalThenItsWeekPairs()
     return out;
 }
 
+Pair monthThenTheFetchOfTheDayBeforePair (const char* what, const String& openingBalance);
+
 std::vector<Pair> pairs()
 {
     const auto p = dated (Entry(), "2026-12-04");
@@ -2477,6 +2479,10 @@ std::vector<Pair> pairs()
         out.push_back (std::move (runAfter));
         out.push_back (std::move (inOneFile));
     }
+    // The same with the month's opening given as the last period's closing (PRCD) dated the 30th,
+    // which dates the month the 1st: the fetch's charge of the 30th is none of the month's.
+    out.push_back (monthThenTheFetchOfTheDayBeforePair (
+        "the 30th's fetch after the month opening with the 30th's closing, each with a charge valued the 30th", "PRCD"));
     return out;
 }
 } // namespace bank_repeats
@@ -3557,6 +3563,70 @@ TEST (BankaRepeats, TwoWorkstationsWordsOnOneLeftEntryBookItOnce)
 
 namespace bank_repeats
 {
+/** The month exported again giving value days alone, known by its balances (its opening under
+    `openingBalance`, dated the 30th), whose first charge is valued the 30th and booked by the bank
+    the 1st; the 30th's fetch with a charge of its own day; the week from the 30th with booking
+    days; then the 30th's final on its own day. Two charges valued the 30th are paid, one booked the
+    30th and one the 1st: the month opens at the final's closing, so its charge is the 1st's, and
+    the final holds only the fetch's charge. */
+Pair monthThenTheFetchOfTheDayBeforePair (const char* what, const String& openingBalance)
+{
+    const auto on = [] (Entry e, const String& day, const String& amount, const String& reference) {
+        e.bookingDay = e.valueDay = day;
+        e.amount = amount;
+        e.reference = reference;
+        return e;
+    };
+    const auto party = [] (Entry e, const String& payer, const String& account) {
+        e.payer = payer;
+        e.account = account;
+        return e;
+    };
+    const auto debit = [] (Entry e) { e.debit = true; return e; };
+    // The re-export writes payers in capitals and its own references.
+    const auto alone = [] (Entry e, const String& ref) {
+        e.bookingDay = {};
+        e.acctSvcrRef = ref;
+        if (e.payer != "Banka d.d.")
+            e.payer = e.payer.toUpperCase();
+        return e;
+    };
+    const auto valued = [] (Entry e, const String& day) { e.valueDay = day; return e; };
+    const auto vinoteka = [&] (Entry e) { return party (e, "Vinoteka R d.o.o.", "SI56191000000000151"); };
+    const auto supplier = [&] (Entry e) { return debit (party (e, "Dobavitelj S", "SI56191000000000248")); };
+    const auto e14 = valued (vinoteka (on (Entry(), "2026-11-30", "549.14", "SI00 14")), "2026-11-29");
+    const auto e15 = bankCharge ("2026-11-30", "2026-11-30");
+    const auto e16 = on (Entry(), "2026-11-30", "61.75", "SI00 16");
+    const auto e17 = party (on (Entry(), "2026-11-30", "118.00", "SI00 17"), "Kmetija Kovač", kPayerQ);
+    const auto e19 = bankCharge ("2026-12-01", "2026-11-30");
+    const auto e20 = valued (on (Entry(), "2026-12-02", "747.07", "SI00 20"), "2026-12-01");
+    const auto e22 = bankCharge ("2026-12-03", "2026-12-03");
+    const auto e23 = supplier (on (Entry(), "2026-12-03", "67.65", "SI00 923"));
+    const auto e24 = valued (vinoteka (on (Entry(), "2026-12-03", "125.00", "SI00 24")), "2026-12-02");
+    const auto e25 = supplier (on (Entry(), "2026-12-04", "230.78", "SI00 925"));
+    const auto e26 = supplier (on (Entry(), "2026-12-04", "205.38", "SI00 926"));
+    Stmt final4 { "IZP-A-1204", "2026-12-04", {}, "12", 5193915, { e25, e26 } };
+    final4.openingBalance = "PRCD";
+    final4.openingDay = "2026-12-03";
+    Stmt month { "MES-A-12", "2026-12-01", "408", {}, 5039006,
+                 { alone (e19, "B19"), alone (e20, "B20"), alone (e20, "B21"), alone (e22, "B22"), alone (e23, "B23"), alone (e24, "B24"),
+                   alone (e25, "B25"), alone (e26, "B26") } };
+    month.openingDay = "2026-11-30";
+    month.openingBalance = openingBalance;
+    month.closingDay = "2026-12-31";
+    const Stmt fetch { "INTRADAY-A-1130", "2026-11-30", {}, {}, 4954437, { e14, e15 } };
+    Stmt week { "TED-A-1130", "2026-11-30", {}, {}, 4954437, { e14, e15, e16, e17, e17, e19, e20, e20, e22, e23, e24, e25, e26 } };
+    week.from = "2026-11-30";
+    week.to = "2026-12-06";
+    Stmt final30 { "IZP-A-1130", "2026-11-30", {}, "8", 4954437, { e14, e15, e16, e17, e17 } };
+    final30.openingBalance = "PRCD";
+    final30.openingDay = "2026-11-30";
+    Pair pair { what, week, final30, 0, 5, 0, "IZP-A-1204:2,MES-A-12:6,INTRADAY-A-1130:2,TED-A-1130:3,IZP-A-1130:0", "", false, 3 };
+    pair.before = { File { final4 }, File { month } };
+    pair.earlier = File { fetch };
+    return pair;
+}
+
 /** Pairs whose books are still wrong, each as the pairs above expect it, with what it does now. */
 std::vector<Pair> unmendedPairs()
 {
@@ -3621,63 +3691,15 @@ std::vector<Pair> unmendedPairs()
         out.back().earlier = File { saleBefore };
     }
     {
-        // The month exported again giving value days alone, known by its balances, whose first
-        // charge is valued the 30th and booked by the bank the 1st; the 30th's fetch with a
-        // charge of its own day; the week from the 30th with booking days; then the 30th's final
-        // on its own day. Two charges valued the 30th are paid, one booked the 30th and one the
-        // 1st: the month opens at the final's closing, so its charge is the 1st's, and the final
-        // holds only the fetch's charge. Now the fetch takes its charge of the 30th, booked the
-        // 30th, for the month's row valued the 30th (the days agree by the value day alone),
-        // though the month opens at the 30th's closing and so holds nothing booked that day: the
-        // fetch books 1 of 2, the week then books its charge booked the 1st beside the month's
-        // and the final books the fetch's charge: three charges for two.
-        const auto party = [] (Entry e, const String& payer, const String& account) {
-            e.payer = payer;
-            e.account = account;
-            return e;
-        };
-        const auto debit = [] (Entry e) { e.debit = true; return e; };
-        // The re-export writes payers in capitals and its own references.
-        const auto alone = [] (Entry e, const String& ref) {
-            e.bookingDay = {};
-            e.acctSvcrRef = ref;
-            if (e.payer != "Banka d.d.")
-                e.payer = e.payer.toUpperCase();
-            return e;
-        };
-        const auto valued = [] (Entry e, const String& day) { e.valueDay = day; return e; };
-        const auto vinoteka = [&] (Entry e) { return party (e, "Vinoteka R d.o.o.", "SI56191000000000151"); };
-        const auto supplier = [&] (Entry e) { return debit (party (e, "Dobavitelj S", "SI56191000000000248")); };
-        const auto e14 = valued (vinoteka (on (Entry(), "2026-11-30", "549.14", "SI00 14")), "2026-11-29");
-        const auto e15 = bankCharge ("2026-11-30", "2026-11-30");
-        const auto e16 = on (Entry(), "2026-11-30", "61.75", "SI00 16");
-        const auto e17 = party (on (Entry(), "2026-11-30", "118.00", "SI00 17"), "Kmetija Kovač", kPayerQ);
-        const auto e19 = bankCharge ("2026-12-01", "2026-11-30");
-        const auto e20 = valued (on (Entry(), "2026-12-02", "747.07", "SI00 20"), "2026-12-01");
-        const auto e22 = bankCharge ("2026-12-03", "2026-12-03");
-        const auto e23 = supplier (on (Entry(), "2026-12-03", "67.65", "SI00 923"));
-        const auto e24 = valued (vinoteka (on (Entry(), "2026-12-03", "125.00", "SI00 24")), "2026-12-02");
-        const auto e25 = supplier (on (Entry(), "2026-12-04", "230.78", "SI00 925"));
-        const auto e26 = supplier (on (Entry(), "2026-12-04", "205.38", "SI00 926"));
-        Stmt final4 { "IZP-A-1204", "2026-12-04", {}, "12", 5193915, { e25, e26 } };
-        final4.openingBalance = "PRCD";
-        final4.openingDay = "2026-12-03";
-        Stmt month { "MES-A-12", "2026-12-01", "408", {}, 5039006,
-                     { alone (e19, "B19"), alone (e20, "B20"), alone (e20, "B21"), alone (e22, "B22"), alone (e23, "B23"), alone (e24, "B24"),
-                       alone (e25, "B25"), alone (e26, "B26") } };
-        month.openingDay = "2026-11-30";
-        month.closingDay = "2026-12-31";
-        const Stmt fetch { "INTRADAY-A-1130", "2026-11-30", {}, {}, 4954437, { e14, e15 } };
-        Stmt week { "TED-A-1130", "2026-11-30", {}, {}, 4954437, { e14, e15, e16, e17, e17, e19, e20, e20, e22, e23, e24, e25, e26 } };
-        week.from = "2026-11-30";
-        week.to = "2026-12-06";
-        Stmt final30 { "IZP-A-1130", "2026-11-30", {}, "8", 4954437, { e14, e15, e16, e17, e17 } };
-        final30.openingBalance = "PRCD";
-        final30.openingDay = "2026-11-30";
-        out.push_back ({ "the 30th's final on its own day after the month by its balances, the 30th's fetch and the week, a charge of the 30th in each",
-                         week, final30, 0, 5, 0, "IZP-A-1204:2,MES-A-12:6,INTRADAY-A-1130:2,TED-A-1130:3,IZP-A-1130:0", "", false, 3 });
-        out.back().before = { File { final4 }, File { month } };
-        out.back().earlier = File { fetch };
+        // Known unmended: the month's opening given as its own (OPBD) dated the 30th, which may
+        // open the 30th as well as close it: the month's days tell nothing of which. The fetch
+        // takes its charge of the 30th, booked the 30th, for the month's row valued the 30th (the
+        // days agree by the value day alone): the fetch books 1 of 2, the week then books its
+        // charge booked the 1st beside the month's and the final books the fetch's charge: three
+        // charges for two. The month's rows do not show all its movement (its last two entries
+        // are the 4th's final's rows), so the fetch's balances cannot tell it from them either.
+        out.push_back (monthThenTheFetchOfTheDayBeforePair (
+            "the 30th's final on its own day after the month by its balances, the 30th's fetch and the week, a charge of the 30th in each", "OPBD"));
     }
     {
         // A day's final misstating one payment (541.16 for 540.16, valued the day before), its
