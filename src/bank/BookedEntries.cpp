@@ -306,6 +306,66 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
         }
 }
 
+/** The rows of other statements (the day's fetch) holding what the stored statement's rows do
+    not show: each stands in the books for a payment the bank no longer lists there, or lists as it
+    changed it, unless an entry of the correction is that row. Where the file itself booked them
+    (the fetch and its final in the correction's file), they are among the statements it is
+    compared with. */
+std::vector<const StoredEntry*> heldUnshownOf (const StoredStatement& stored, const Compared& known)
+{
+    auto out = detail::rowsHoldingUnshown (stored, known.known.stored.get());
+    return out.empty() ? detail::rowsHoldingUnshown (stored, known.candidates) : out;
+}
+
+/** Each entry not decided yet of a statement known again with the same balances, taken for a row
+    of another statement that holds what the stored one's rows do not show (its entries held
+    there, rowsHoldingUnshown): the same balances count the same movement, so the entries not on
+    its own rows are those rows. Decided only where, per side and amount, the entries left and
+    those rows are as many and each entry is of one payment with each row (its reference, a payer
+    not another, its value day): whichever is paired with which, the books hold the same, and the
+    bank's references, renumbered on another export, tell nothing against it. Else each is
+    decided as any entry. */
+void heldAgain (const Banka::Statement& statement, const Compared& known, const OnRows& on, Taking& taking, StatementDecision& d)
+{
+    if (d.kind != StatementDecision::Kind::knownAgain || d.takeFacts || ! d.stored->hasFacts || ! balancesCount (statement)
+        || ! agrees (detail::cents (statement.opening), d.stored->opening) || ! agrees (detail::cents (statement.closing), d.stored->closing))
+        return;
+    // Read only where an entry is left: a statement known again whose entries are all its rows,
+    // as every statement of a file imported again is, looks at no other statement.
+    const auto left = [&] (size_t i) { return d.entries[i].way == EntryDecision::Way::book && on.alike[i].empty(); };
+    std::vector<size_t> leftEntries;
+    for (size_t i = 0; i < statement.items.size(); ++i)
+        if (left (i))
+            leftEntries.push_back (i);
+    if (leftEntries.empty())
+        return;
+    using Group = std::pair<bool, juce::int64>;
+    std::map<Group, std::pair<std::vector<size_t>, std::vector<const StoredEntry*>>> groups;
+    for (const auto* row : heldUnshownOf (*d.stored, known))
+        if (taking.free (row->id))
+            groups[{ row->debit, row->amount.hundredths() }].second.push_back (row);
+    for (const auto i : leftEntries)
+        if (const auto at = groups.find ({ statement.items[i].debit, statement.items[i].amount.hundredths() }); at != groups.end())
+            at->second.first.push_back (i);
+    for (const auto& [group, both] : groups)
+    {
+        const auto& [entries, rows] = both;
+        const bool interchangeable = entries.size() == rows.size() && std::all_of (entries.begin(), entries.end(), [&] (size_t i) {
+            return std::all_of (rows.begin(), rows.end(), [&] (const StoredEntry* row) {
+                const auto& item = statement.items[i];
+                return item.debit == row->debit && item.amount == row->amount && detail::ofOnePayment (item, *row)
+                       && (item.valueDay.isEmpty() || row->valueDay.isEmpty() || item.valueDay == row->valueDay);
+            });
+        });
+        for (size_t n = 0; interchangeable && n < entries.size(); ++n)
+            if (taking.take (rows[n]->id))
+            {
+                d.entries[entries[n]].way = EntryDecision::Way::recognised;
+                d.entries[entries[n]].as = rows[n];
+            }
+    }
+}
+
 /** Marks the entries booked or left to the person beside a twin taken for a row that keeps no
     bank reference (the twins alike in every fact but the bank's references): the pairing gave that
     row to one of them for no fact of its own, so the rows the twins book, now or on the person's
@@ -330,17 +390,6 @@ void unnamedTwins (const Banka::Statement& statement, StatementDecision& d)
         if (auto& e = d.entries[i]; (e.way == EntryDecision::Way::book || (e.way == EntryDecision::Way::left && e.replaces == nullptr))
                                     && statement.items[i].acctSvcrRef.isNotEmpty())
             e.withoutBankReference = unnamed.count (kindOf (statement.items[i])) > 0;
-}
-
-/** The rows of other statements (the day's fetch) holding what the stored statement's rows do
-    not show: each stands in the books for a payment the bank no longer lists there, or lists as it
-    changed it, unless an entry of the correction is that row. Where the file itself booked them
-    (the fetch and its final in the correction's file), they are among the statements it is
-    compared with. */
-std::vector<const StoredEntry*> heldUnshownOf (const StoredStatement& stored, const Compared& known)
-{
-    auto out = detail::rowsHoldingUnshown (stored, known.known.stored.get());
-    return out.empty() ? detail::rowsHoldingUnshown (stored, known.candidates) : out;
 }
 
 /** Each entry of a statement that is not the person's whole: its own row exported again, held
@@ -406,6 +455,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     }
     const auto changed = corrected ? changedRows (statement.items, same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
     provenByBalances (statement, known, ownRow, holders, paired.own, ownRowsOnly, taking, d);
+    heldAgain (statement, known, on, taking, d);
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {

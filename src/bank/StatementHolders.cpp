@@ -371,9 +371,9 @@ std::vector<Nested> nestedHolders (const Banka::Statement& statement, const std:
             const auto both = withBookingDays (mine, *candidate);
             const auto within = liesOnTheWay (*myWay, way), over = liesOnTheWay (way, *myWay);
             if (within == Reach::yes || over == Reach::yes)
-                out.push_back ({ candidate, true, both, true, bookedDays (*candidate) });
+                out.push_back ({ candidate, true, both, true, bookedDays (*candidate), {} });
             else if (within == Reach::no && over == Reach::no)
-                out.push_back ({ candidate, false, both, true, {} });
+                out.push_back ({ candidate, false, both, true, {}, {} });
             continue;
         }
         if (const auto reach = withinTheirs ? liesOnTheWay (*myWay, way) : liesOnTheWay (way, *myWay); reach != Reach::untold)
@@ -554,6 +554,18 @@ String openingDayAlone (const StoredStatement& stored)
     return stored.opening.getLargeIntValue() + shown == stored.closing.getLargeIntValue() ? day : String();
 }
 
+/** Whether every entry of the statement gives the day the bank booked it: its movement of a day
+    is then the entries it books on that day, and a day it books none on moved nothing of its own. */
+bool everyEntryBooked (const Banka::Statement& statement)
+{
+    return std::all_of (statement.items.begin(), statement.items.end(), [] (const Banka::Item& item) { return item.bookingDay.isNotEmpty(); });
+}
+
+bool everyEntryBooked (const StoredStatement& stored)
+{
+    return std::all_of (stored.rows.begin(), stored.rows.end(), [] (const StoredEntry& row) { return row.knowsDays && row.bookingDay.isNotEmpty(); });
+}
+
 /** Whether no choice of the movements on `whole`'s way leads from its opening to `opening`. */
 bool offTheWay (juce::int64 opening, const Way& whole) { return liesOnTheWay (Way { opening, opening, {}, false }, whole) == Reach::no; }
 
@@ -561,14 +573,16 @@ bool offTheWay (juce::int64 opening, const Way& whole) { return liesOnTheWay (Wa
     other is of by its opening balance's day alone (openingDayAlone), and the other, whose
     movement is of that day alone, opens where no choice of the one's movement leads from the
     one's opening. Had the one's balance opened that day, every balance of the day would lie on its
-    way: it closed the day, and the day's movement is not among its own. */
+    way: it closed the day, and the day's movement is not among its own. So where every entry of
+    the one gives the day the bank booked it: none booked on that day, it holds none of the day's
+    movement, whichever way its balance is dated, and the other's is all that day's. */
 bool apartOnOpeningDay (const StoredStatement& stored, const Banka::Statement& statement)
 {
     const auto ofDayAlone = [] (const Span& days, const String& day) { return days.from == day && days.to == day; };
     if (const auto day = openingDayAlone (stored); day.isNotEmpty() && statement.opening && ofDayAlone (detail::movementDays (statement), day))
-        return offTheWay (statement.opening->hundredths(), wayOf (stored));
+        return everyEntryBooked (stored) || offTheWay (statement.opening->hundredths(), wayOf (stored));
     if (const auto day = openingDayAlone (statement); day.isNotEmpty() && stored.opening.isNotEmpty() && ofDayAlone (detail::movementDays (stored), day))
-        return offTheWay (stored.opening.getLargeIntValue(), wayOf (statement));
+        return everyEntryBooked (statement) || offTheWay (stored.opening.getLargeIntValue(), wayOf (statement));
     return false;
 }
 
@@ -711,10 +725,18 @@ std::set<int> holdersOf (const Banka::Statement& statement, const std::vector<co
             case Holds::no: break;
         }
     // The day's statements with balances, under any label: a fetch of the day on the final
-    // statement's way holds the final's entries of that stretch, whichever came first.
+    // statement's way holds the final's entries of that stretch, whichever came first. Not a
+    // week's or month's stored under the day its opening balance is dated, which holds none of
+    // that day's movement (apartOnOpeningDay).
     const auto day = statement.datum.substring (0, 10);
+    std::map<int, bool> apart;   // searched once per candidate
     const auto ofTheDay = [&] (const StoredStatement& c) {
-        return c.id != ownRow && c.hasFacts && c.day == day && c.opening.isNotEmpty() && c.closing.isNotEmpty() && ! differs (statement.page, c.page);
+        if (c.id == ownRow || ! c.hasFacts || c.day != day || c.opening.isEmpty() || c.closing.isEmpty() || differs (statement.page, c.page))
+            return false;
+        auto known = apart.find (c.id);
+        if (known == apart.end())
+            known = apart.emplace (c.id, apartOnOpeningDay (c, statement)).first;
+        return ! known->second;
     };
     // Two of the day that open apart, one where the other closed, follow one another: neither
     // holds the other's entries, whatever their movements would allow.

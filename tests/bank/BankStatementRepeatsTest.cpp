@@ -1851,6 +1851,26 @@ std::vector<Pair> pairs()
         const auto monthBookingOnIt = byBalances (Stmt { "MES-12", "2026-12-01", {}, {}, 100000, { supplier, valuedAlone (charge) } }, "2026-11-30", "2026-12-31");
         out.push_back ({ "a run of the day before the month off its way, the month booking an entry on that day", monthBookingOnIt, runBefore, 1, 0, 0,
                          "MES-12:2,IZP-1130:1" });
+        // The month by its balances' days whose every entry gives the day the bank booked it, none
+        // on its opening balance's day: it holds none of that day's movement, however its balance
+        // is dated. A run of that day opening where some of the month's movement leads from the
+        // month's opening shares nothing with it: its charge is not one of the month's charges
+        // booked on later days.
+        const auto supplierLater = with (on (Entry(), "2026-12-02", "50.00", "SI00 925"), [] (Entry& e) { e.debit = true; });
+        const auto monthBooked = byBalances (Stmt { "MES-12", "2026-12-01", {}, {}, 100000,
+                                                    { supplierLater, on (Entry(), "2026-12-07", "35.50", "SI00 67"), bankCharge ("2026-12-09", "2026-12-09"),
+                                                      bankCharge ("2026-12-11", "2026-12-11") } },
+                                             "2026-11-30", "2026-12-31");
+        const Stmt runReached { "IZP-1130", "2026-11-30", {}, "6", 95000, { on (Entry(), "2026-11-30", "35.50", "SI00 51"), bankCharge ("2026-11-30", "2026-11-30") } };
+        for (const bool oneFile : { false, true })
+        {
+            out.push_back ({ oneFile ? "a run of the day before the month booking every entry later, reached by its movement, after it, in one file"
+                                     : "a run of the day before the month booking every entry later, reached by its movement, after it",
+                             monthBooked, runReached, 2, 0, 0, "MES-12:4,IZP-1130:2", "", oneFile });
+            out.push_back ({ oneFile ? "the month booking every entry after its opening balance's day, after a run of that day it reaches, in one file"
+                                     : "the month booking every entry after its opening balance's day, after a run of that day it reaches",
+                             runReached, monthBooked, 4, 0, 0, "IZP-1130:2,MES-12:4", "", oneFile });
+        }
     }
     {
         // A day's final statement closing where the month opens, the month known by its balances'
@@ -2483,6 +2503,61 @@ std::vector<Pair> pairs()
     // which dates the month the 1st: the fetch's charge of the 30th is none of the month's.
     out.push_back (monthThenTheFetchOfTheDayBeforePair (
         "the 30th's fetch after the month opening with the 30th's closing, each with a charge valued the 30th", "PRCD"));
+    {
+        // A run exported again books one of a payer's twin payments of 125.00 naming the payer's
+        // account alone; the week by its balances, giving value days alone, holds both twins, one
+        // recognised on the run's row, the other booked. The week exported again under new bank
+        // references writes one twin by the payer's name alone, the other by the account alone:
+        // with the same balances, its entries are the week's rows and the row it held on the
+        // run's, each twin one of the two whichever is paired with which. Nothing is asked.
+        const auto entry = [] (int n, const String& amount, const String& payer, const String& account, const String& day, const String& reference) {
+            Entry e;
+            e.amount = amount;
+            e.payer = payer;
+            e.account = account;
+            e.reference = reference;
+            e.text = "Racun " + String (n);
+            e.valueDay = day;
+            return e;
+        };
+        const auto paying = [&] (int n, const String& amount, const String& day) {
+            auto e = entry (n, amount, "Dobavitelj S", "SI56191000000000248", day, "SI00 " + String (n));
+            e.debit = true;
+            e.text = "Steklenice " + String (n);
+            return e;
+        };
+        const auto charge = [] (const String& day) { return bankCharge ({}, day); };
+        const String vinoteka = "Vinoteka R d.o.o.", vinotekaAccount = "SI56191000000000151";
+        const auto twin = entry (7, "125.00", "Kupec P", kPayerP, "2026-11-18", "SI00 7");
+        Stmt week { "TED-A-1116", "2026-11-16", {}, {}, 5094000,
+                    { entry (1, "60.00", "Kupec P", kPayerP, "2026-11-16", "SI00 1"), charge ("2026-11-16"), paying (93, "69.40", "2026-11-16"),
+                      paying (94, "43.27", "2026-11-17"), paying (95, "163.02", "2026-11-17"), charge ("2026-11-16"), twin, twin,
+                      entry (9, "125.00", "Kupec P", kPayerP, "2026-11-18", "SI00 9"), entry (10, "176.03", "Kupec P", kPayerP, "2026-11-19", "SI00 10"),
+                      paying (911, "268.36", "2026-11-19"), paying (912, "106.68", "2026-11-19"),
+                      entry (13, "243.23", vinoteka, vinotekaAccount, "2026-11-20", "SI00 13"), entry (13, "243.23", vinoteka, vinotekaAccount, "2026-11-20", "SI00 13"),
+                      entry (15, "60.00", "Kupec P", kPayerP, "2026-11-19", "SI00 15") } };
+        week.openingDay = "2026-11-15";
+        week.closingDay = "2026-11-22";
+        const Stmt runAgain { "IZP-A-1118-1-E", "2026-11-18", "623", "3", 5072191, { with (twin, [] (Entry& e) {
+                                                                                   e.payer = {};
+                                                                                   e.bookingDay = "2026-11-18";
+                                                                                   e.acctSvcrRef = "B7";
+                                                                               }) } };
+        auto weekAgain = week;
+        weekAgain.electronic = "964";
+        for (size_t i = 0; i < weekAgain.entries.size(); ++i)
+        {
+            auto& e = weekAgain.entries[i];
+            e.acctSvcrRef = "B" + String ((int) i + 1);
+            // Each payer by one fact, as another export writes it: the name alone, or the account.
+            if (e.payer != "Banka d.d.")
+                (i == 4 || i == 7 || i == 9 || i == 12 || i == 14 ? e.payer : e.account) = {};
+        }
+        Pair pair { "the week by its balances exported again, a payer's twins each by one fact, one held on a run's row naming the account alone",
+                    week, weekAgain, 0, 15, 0, "IZP-A-1118-1-E:1,TED-A-1116:14", "", false, 14 };
+        pair.earlier = File { runAgain };
+        out.push_back (std::move (pair));
+    }
     return out;
 }
 } // namespace bank_repeats
