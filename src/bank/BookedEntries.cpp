@@ -155,29 +155,6 @@ std::vector<const StoredEntry*> changedRows (const std::vector<Banka::Item>& ite
     return out;
 }
 
-/** Per entry of a statement the bank corrected, whether it is one of the stored statement's own
-    rows as the bank changed it: the rows of its own that no entry is in every fact, each paired
-    with the entry that agrees with it most over the whole statement (changedRows). The rows the
-    day's fetch holds for the stored one (`heldUnshown`) are paired alongside, so an entry that is
-    one of them goes to it, not to an own row. */
-std::vector<bool> changesOfOwnRows (const std::vector<Banka::Item>& items, const OnRows& on, int ownRow,
-                                    const std::vector<const StoredEntry*>& heldUnshown)
-{
-    const auto own = detail::pairedOnOwnRows (items, on);
-    std::vector<const StoredEntry*> gone;
-    for (size_t r = 0; r < on.rows.size(); ++r)
-        if (! own.own[r])
-            gone.push_back (&on.rows[r]);
-    if (gone.empty())
-        return {};
-    gone.insert (gone.end(), heldUnshown.begin(), heldUnshown.end());
-    const auto changed = changedRows (items, own.rows, gone);
-    std::vector<bool> out (items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        out[i] = changed[i] != nullptr && changed[i]->statementId == ownRow;
-    return out;
-}
-
 /** Whether what holds the statement's entries as the books will hold them adds up to the bank's
     balances of `statement`: the stored statement's rows, the entries booked on it now, and its
     entries held on another statement's rows (the day's fetch), which the books count once, there.
@@ -226,7 +203,7 @@ String kindOf (const StoredEntry& r)
     bank's own reference on both proves nothing: where the balances leave a choice, the person
     says. */
 void provenByBalances (const Banka::Statement& statement, const Compared& known, int ownRow, const std::set<int>& holders, const std::vector<bool>& ownTaken,
-                       const std::vector<bool>& ownRowsOnly, Taking& taking, StatementDecision& d)
+                       Taking& taking, StatementDecision& d)
 {
     if (! balancesCount (statement))
         return;
@@ -241,7 +218,7 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
     std::set<int> met;
     for (size_t i = 0; i < statement.items.size(); ++i)
     {
-        if (d.entries[i].way != EntryDecision::Way::book || (! ownRowsOnly.empty() && ownRowsOnly[i]))
+        if (d.entries[i].way != EntryDecision::Way::book)
             continue;
         const auto& item = statement.items[i];
         if (const auto own = ownFree.find ({ item.debit, item.amount.hundredths() }); own != ownFree.end())
@@ -420,16 +397,10 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     // A corrected statement no longer holds, as they are, the rows none of its entries is: also
     // one whose entry its bank reference names on another statement's row instead.
     const auto heldUnshown = corrected ? heldUnshownOf (*d.stored, known) : std::vector<const StoredEntry*>();
-    // A correction gives the stored statement's own entries as the bank now writes them: an entry
-    // it changed is its own row's, paired before any entry is looked for on another statement's
-    // row. Taken for a row another statement holds alike (the month's, booked on the person's
-    // word), it would leave its own row to be asked as dropped, and the books a payment short.
-    const auto ownRowsOnly = corrected ? changesOfOwnRows (statement.items, on, ownRow, heldUnshown) : std::vector<bool>();
     // Every entry that is a row in every fact takes it first, over the whole statement: an entry
     // listed before it and alike to that row only in part is then not asked about a row that
     // answers for another entry.
-    const auto paired
-        = pairedInEveryFact (statement, on, known, ownRow, holders, taking, corrected && ! detail::rowsShowAll (*d.stored), ownRowsOnly);
+    const auto paired = pairedInEveryFact (statement, on, known, ownRow, holders, taking, corrected && ! detail::rowsShowAll (*d.stored));
     const auto& same = paired.rows;
     for (size_t i = 0; i < statement.items.size(); ++i)
         if (same[i] != nullptr)
@@ -454,7 +425,7 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
                 d.gone.push_back (row);
     }
     const auto changed = corrected ? changedRows (statement.items, same, d.gone) : std::vector<const StoredEntry*> (statement.items.size());
-    provenByBalances (statement, known, ownRow, holders, paired.own, ownRowsOnly, taking, d);
+    provenByBalances (statement, known, ownRow, holders, paired.own, taking, d);
     heldAgain (statement, known, on, taking, d);
     bool newReferencesAlone = true;
     for (size_t i = 0; i < statement.items.size(); ++i)

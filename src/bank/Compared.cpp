@@ -192,37 +192,22 @@ int daysOutside (const String& day, const Span& days)
         return kUnknown;
     return *n < *from ? *from - *n : *n > *to ? *n - *to : 0;
 }
-
-/** The entry takes the first row of its own statement, none taken yet, it is in every fact (one
-    its bank reference names where `named`). */
-void takeOwnRow (const std::vector<Banka::Item>& items, const OnRows& on, size_t i, bool named, Paired& out)
-{
-    for (const auto r : on.candidates (items[i]))
-        if (! out.own[r] && (! named || namedBy (items[i], on.rows[r])) && sameEntry (items[i], on.rows[r]))
-        {
-            out.own[r] = true;
-            out.rows[i] = &on.rows[r];
-            return;
-        }
-}
 } // namespace
 
-Paired pairedOnOwnRows (const std::vector<Banka::Item>& items, const OnRows& on)
-{
-    Paired out { std::vector<const StoredEntry*> (items.size()), std::vector<bool> (on.rows.size(), false) };
-    for (const bool named : { true, false })
-        for (size_t i = 0; i < items.size(); ++i)
-            if (out.rows[i] == nullptr && (! named || items[i].acctSvcrRef.isNotEmpty()))
-                takeOwnRow (items, on, i, named, out);
-    return out;
-}
-
 Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, const Compared& known, int ownRow,
-                          const std::set<int>& holders, Taking& taking, bool heldFirst, const std::vector<bool>& ownRowsOnly)
+                          const std::set<int>& holders, Taking& taking, bool heldFirst)
 {
     const auto& items = statement.items;
     Paired out { std::vector<const StoredEntry*> (items.size()), std::vector<bool> (on.rows.size(), false) };
-    const auto ownRowOf = [&] (size_t i, bool named) { takeOwnRow (items, on, i, named, out); };
+    const auto ownRowOf = [&] (size_t i, bool named) {
+        for (const auto r : on.candidates (items[i]))
+            if (! out.own[r] && (! named || namedBy (items[i], on.rows[r])) && sameEntry (items[i], on.rows[r]))
+            {
+                out.own[r] = true;
+                out.rows[i] = &on.rows[r];
+                return;
+            }
+    };
     // The rows of other statements that may hold it that the entry is in every fact, found once
     // per entry; another statement's row is taken for the file's later statements too.
     std::vector<std::optional<std::vector<const StoredEntry*>>> held (items.size());
@@ -266,14 +251,12 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
             }
     };
     const auto unpaired = [&] (size_t i, bool named) { return out.rows[i] == nullptr && (! named || items[i].acctSvcrRef.isNotEmpty()); };
+    const auto givesBookingDay = [&] (size_t i) { return items[i].bookingDay.isNotEmpty(); };
     const auto ownRows = [&] (bool named) {
         for (size_t i = 0; i < items.size(); ++i)
             if (unpaired (i, named))
                 ownRowOf (i, named);
     };
-    // Below, the rows of other statements: none for an entry kept to its own statement's rows.
-    const auto looksElsewhere = [&] (size_t i, bool named) { return unpaired (i, named) && (ownRowsOnly.empty() || ! ownRowsOnly[i]); };
-    const auto givesBookingDay = [&] (size_t i) { return items[i].bookingDay.isNotEmpty(); };
     for (const bool named : { true, false })
     {
         if (! heldFirst)
@@ -286,7 +269,7 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
         // order, a day's charge and the next day's of the same value day each find their row,
         // each the one of the statement whose days hold it.
         for (size_t i = 0; i < items.size(); ++i)
-            if (looksElsewhere (i, named) && givesBookingDay (i))
+            if (unpaired (i, named) && givesBookingDay (i))
                 heldRowOnItsBookingDay (i, named);
         for (const bool withBookingDay : { true, false })
         {
@@ -302,7 +285,7 @@ Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, c
             };
             std::vector<Choice> choices;
             for (size_t i = 0; i < items.size(); ++i)
-                if (looksElsewhere (i, named) && givesBookingDay (i) == withBookingDay)
+                if (unpaired (i, named) && givesBookingDay (i) == withBookingDay)
                 {
                     findHeld (i);
                     for (const auto* a : *held[i])

@@ -146,12 +146,7 @@ struct Paired
     charges of a month exported again with the bank's references then take the day's row its
     reference names and the month's own row, not the month's row and a third. Each
     entry looks at the rows of its side and amount, those of other statements only where its own
-    do not answer for it: a statement read again costs what it did. An entry `ownRowsOnly` marks
-    (none where it is empty) looks at its own statement's rows alone. */
+    do not answer for it: a statement read again costs what it did. */
 Paired pairedInEveryFact (const Banka::Statement& statement, const OnRows& on, const Compared& known, int ownRow,
-                          const std::set<int>& holders, Taking& taking, bool heldFirst, const std::vector<bool>& ownRowsOnly = {});
-
-/** Per entry the row of its own statement (`on`) it is in every fact, those its bank reference
-    names first, without looking at any other statement's rows. */
-Paired pairedOnOwnRows (const std::vector<Banka::Item>& items, const OnRows& on);
+                          const std::set<int>& holders, Taking& taking, bool heldFirst);
 } // namespace booked::detail
