@@ -57,6 +57,24 @@ Entry with (Entry e, std::function<void (Entry&)> change)
     return e;
 }
 
+/** An entry of the payer as written, booked and valued on the days given (none where empty),
+    under the bank's own reference where one is given. */
+Entry entryOf (const String& amount, bool debit, const String& payer, const String& account, const String& reference, const String& text,
+               const String& bookingDay, const String& valueDay, const String& bankReference = {})
+{
+    Entry e;
+    e.amount = amount;
+    e.debit = debit;
+    e.payer = payer;
+    e.account = account;
+    e.reference = reference;
+    e.text = text;
+    e.bookingDay = bookingDay;
+    e.valueDay = valueDay;
+    e.acctSvcrRef = bankReference;
+    return e;
+}
+
 /** One pair: the first file booked, then the second (or both in one file, the second's
     statements after the first's); what the second booked, recognised as booked before and left
     for the person, the statement rows there are afterwards (each as its label and the
@@ -253,16 +271,7 @@ std::vector<Pair> finalThenItsWeekPairs()
 {
     const auto entry = [] (const String& amount, bool debit, const String& payer, const String& account, const String& reference, const String& text,
                            const String& bookingDay, const String& valueDay) {
-        Entry e;
-        e.amount = amount;
-        e.debit = debit;
-        e.payer = payer;
-        e.account = account;
-        e.reference = reference;
-        e.text = text;
-        e.bookingDay = bookingDay;
-        e.valueDay = valueDay;
-        return e;
+        return entryOf (amount, debit, payer, account, reference, text, bookingDay, valueDay);
     };
     const auto valuedAlone = [] (Entry e, const String& ref = {}) {
         e.bookingDay = {};
@@ -2352,16 +2361,7 @@ std::vector<Pair> pairs()
         // nothing, so the person says, both payers shown; the misstated 125.00 too.
         const auto entry = [] (const char* amount, bool debit, const String& payer, const String& account, const String& reference, const String& text,
                                const String& valued, const String& bankReference) {
-            Entry e;
-            e.amount = amount;
-            e.debit = debit;
-            e.payer = payer;
-            e.account = account;
-            e.reference = reference;
-            e.text = text;
-            e.valueDay = valued;
-            e.acctSvcrRef = bankReference;
-            return e;
+            return entryOf (amount, debit, payer, account, reference, text, {}, valued, bankReference);
         };
         const auto charge = [] (const String& valued, const String& bankReference) {
             auto e = bankCharge ({}, valued);
@@ -3785,17 +3785,7 @@ std::vector<Pair> unmendedPairs()
         // payment stays the person's. Now the 253.67 and the 222.52 are asked too.
         const auto entry = [] (const String& amount, bool debit, const String& payer, const String& account, const String& reference, const String& text,
                                const String& bookingDay, const String& valueDay, const String& ref) {
-            Entry e;
-            e.amount = amount;
-            e.debit = debit;
-            e.payer = payer;
-            e.account = account;
-            e.reference = reference;
-            e.text = text;
-            e.bookingDay = bookingDay;
-            e.valueDay = valueDay;
-            e.acctSvcrRef = ref;
-            return e;
+            return entryOf (amount, debit, payer, account, reference, text, bookingDay, valueDay, ref);
         };
         const String vinoteka = "SI56191000000000151", supplier = "SI56191000000000248";
         Stmt dayFinal { "IZP-B-1204-E", "2026-12-04", "641", "13", 5517303,
