@@ -284,10 +284,8 @@ void provenByBalances (const Banka::Statement& statement, const Compared& known,
 }
 
 /** The rows of other statements (the day's fetch) holding what the stored statement's rows do
-    not show: each stands in the books for a payment the bank no longer lists there, or lists as it
-    changed it, unless an entry of the correction is that row. Where the file itself booked them
-    (the fetch and its final in the correction's file), they are among the statements it is
-    compared with. */
+    not show, each one of its entries booked there. Where the file itself booked them (the fetch
+    and its final in the file), they are among the statements it is compared with. */
 std::vector<const StoredEntry*> heldUnshownOf (const StoredStatement& stored, const Compared& known)
 {
     auto out = detail::rowsHoldingUnshown (stored, known.known.stored.get());
@@ -395,7 +393,10 @@ void decideEntries (const Banka::Statement& statement, Compared& known, Taken& t
     if (std::any_of (statement.items.begin(), statement.items.end(), [] (const Banka::Item& item) { return item.bookingDay.isEmpty(); }))
         keepOutRowsBefore();
     // A corrected statement no longer holds, as they are, the rows none of its entries is: also
-    // one whose entry its bank reference names on another statement's row instead.
+    // one whose entry its bank reference names on another statement's row instead. So does a row
+    // of another statement (the day's fetch) holding what the stored one's rows do not show, which
+    // none of its entries is: it stands in the books for a payment the bank no longer lists there,
+    // or lists as it changed it.
     const auto heldUnshown = corrected ? heldUnshownOf (*d.stored, known) : std::vector<const StoredEntry*>();
     // Every entry that is a row in every fact takes it first, over the whole statement: an entry
     // listed before it and alike to that row only in part is then not asked about a row that
